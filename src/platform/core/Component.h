@@ -1,0 +1,103 @@
+// The base of every behaviour: engine hooks, resumable routines and named timers.
+// A component belongs to one scene object; everything else refers to it through Ref<T>.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace eng {
+
+class SceneObject;
+class Transform;
+class Runtime;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  SceneObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  /// The name of the object that carries the component.
+  const std::string& name() const;
+  Runtime& runtime() const;
+
+  bool enabled() const { return enabled_; }
+  /// Enables or disables the component; the enable/disable hooks run when the object is active.
+  void SetEnabled(bool enabled);
+  /// Enabled, on an active object, and woken.
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Engine hooks: override what the behaviour needs.
+  /// Once, when the component is created (or first activated); before any Start.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  /// Once, before the component's first per-frame step.
+  virtual void Start() {}
+  /// Every frame while active and enabled.
+  virtual void Update() {}
+  /// Every frame after all Update calls, animators and tweens.
+  virtual void LateUpdate() {}
+  /// Immediate-mode GUI pass: twice per frame (layout, repaint) plus once per input event.
+  virtual void OnGUI() {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  /// On every fixed step while two colliders touch.
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  /// Once, when the component or its object is destroyed (only if it was woken).
+  virtual void OnDestroy() {}
+
+  // Routines.
+  /// Runs the routine at once up to its first wait, then resumes it from the runtime.
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+  bool IsRunning(RoutineId id) const;
+
+  // Named timers on game time; frozen while the time scale is 0; dropped with the component.
+  /// Calls fn once after delay seconds.
+  void Invoke(std::string_view name, float delay, std::function<void()> fn);
+  /// Calls fn after delay seconds and then every period seconds.
+  void InvokeRepeating(std::string_view name, float delay, float period, std::function<void()> fn);
+  /// Cancels the timers of this component with that name.
+  void CancelInvoke(std::string_view name);
+  /// Cancels every timer of this component.
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+
+ private:
+  friend class SceneObject;
+  friend class Runtime;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableHookCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyPending_ = false;
+};
+
+}  // namespace eng
+
+#include "platform/core/SceneObject.h"
+
+namespace eng {
+template <class T>
+T* Component::GetComponent() const {
+  return object_->GetComponent<T>();
+}
+}  // namespace eng

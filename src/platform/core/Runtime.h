@@ -1,0 +1,236 @@
+// The one runtime: objects, components, the frame loop, scenes, routines, timers and engine services.
+// Threading rule: one runtime at a time, used from the main thread only; Runtime::Current() reaches it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/System.h"
+#include "platform/core/Time.h"
+
+namespace eng {
+
+struct RuntimeConfig {
+  std::uint64_t seed = 1;         // seed of the runtime's random generator
+  float fixedDeltaTime = 0.02f;   // physics step, seconds
+  float maxFrameTime = 0.25f;     // frame times above this are clamped (a stalled desktop frame)
+};
+
+/// What the current GUI pass is for.
+enum class GuiEventType { Layout, Repaint, Input };
+
+/// Builds a scene: creates its objects and components. Waking happens after it returns.
+using SceneBuilder = std::function<void(Runtime&)>;
+
+class Runtime {
+ public:
+  explicit Runtime(RuntimeConfig config = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  /// The live runtime; aborts when there is none.
+  static Runtime& Current();
+  static bool HasCurrent();
+
+  // Frames.
+  /// Runs one frame of dt seconds of unscaled time (clamped to maxFrameTime).
+  void Frame(float dt);
+  /// Headless driver: n frames of a fixed frame time.
+  void RunFrames(int n, float dt = 1.0f / 60.0f);
+  /// Headless driver: frames of dt until at least the given unscaled seconds have passed.
+  void RunFor(float seconds, float dt = 1.0f / 60.0f);
+  /// Reverses the order of per-frame steps (Update, LateUpdate, GUI) between components.
+  void SetReverseUpdateOrder(bool reverse) { reverseOrder_ = reverse; }
+
+  TimeState& time() { return time_; }
+  Rng& random() { return random_; }
+
+  // Objects.
+  /// Creates an active object at the origin, optionally under a parent.
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  /// Runs fn with waking deferred, then wakes (and enables) everything it created, in creation order.
+  /// Templates (prefabs) are instantiated this way.
+  void Build(const std::function<void()>& fn);
+  /// Destroys the object and its children at the end of the frame (the current or, between frames, the next).
+  void Destroy(SceneObject& object);
+  /// Destroys the object after delay seconds of game time.
+  void Destroy(SceneObject& object, float delay);
+  void Destroy(Component& component);
+
+  /// First active object with the tag, in creation order.
+  SceneObject* FindWithTag(std::string_view tag) const;
+  /// Active objects with the tag, in creation order.
+  std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  /// First active object with the name, in creation order.
+  SceneObject* Find(std::string_view name) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& o : objects_) {
+      if (o->destroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;
+      if (auto* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& o : objects_) {
+      if (o->destroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;
+      for (T* t : o->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+  }
+  const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+
+  // Scenes.
+  /// Registers a scene builder under a name (process-wide).
+  static void RegisterScene(std::string name, SceneBuilder builder);
+  static bool HasScene(std::string_view name);
+  /// Loads a scene at the end of the current frame (at once when called between frames).
+  void LoadScene(std::string name);
+  /// Loads the active scene again at the end of the frame.
+  void ReloadScene() { LoadScene(activeScene_); }
+  const std::string& activeScene() const { return activeScene_; }
+  /// Number of scene loads done so far.
+  int sceneLoads() const { return sceneLoads_; }
+
+  // Engine services.
+  /// The service of type T, created on first use with T(Runtime&).
+  template <class T>
+  T& Get() {
+    for (auto& s : systems_)
+      if (s.type == typeid(T)) return static_cast<T&>(*s.system);
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    systems_.push_back({typeid(T), std::move(owned)});
+    return ref;
+  }
+  /// The service of type T if it was created, else null.
+  template <class T>
+  T* Find() const {
+    for (const auto& s : systems_)
+      if (s.type == typeid(T)) return static_cast<T*>(s.system.get());
+    return nullptr;
+  }
+
+  // Notifications from the platform.
+  /// Runs one GUI pass over every active component.
+  void GuiPass(GuiEventType type);
+  GuiEventType guiEvent() const { return guiEvent_; }
+  void NotifyFocus(bool hasFocus);
+  void NotifyPause(bool paused);
+
+  /// Calls a hook on a component; an exception is logged with the object's name and swallowed.
+  template <class F>
+  void Call(Component& c, const char* hook, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      ReportHookError(c, hook, e.what());
+    } catch (...) {
+      ReportHookError(c, hook, "unknown exception");
+    }
+  }
+  /// Calls fn on every component of an active object (collision and trigger delivery).
+  void ForEachComponent(SceneObject& object, const char* hook, const std::function<void(Component&)>& fn);
+
+  // Routines and timers (used by Component).
+  RoutineId StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopRoutinesOf(const Component& owner);
+  bool IsRoutineRunning(RoutineId id) const;
+  void AddTimer(Component& owner, std::string_view name, float delay, float period, std::function<void()> fn);
+  void CancelTimers(const Component& owner, std::string_view name, bool allNames);
+  bool HasTimer(const Component& owner, std::string_view name) const;
+
+  // Used by SceneObject and Component.
+  void RegisterComponent(Component& c);
+  bool building() const { return buildDepth_ > 0; }
+  void RunAwake(Component& c);
+  void RunEnable(Component& c);
+  void RunDisable(Component& c);
+
+ private:
+  struct SystemSlot {
+    std::type_index type;
+    std::unique_ptr<System> system;
+  };
+  struct RoutineSlot {
+    RoutineId id = 0;
+    Ref<Component> owner;
+    Routine::Handle handle;
+    std::uint64_t startedFrame = 0;
+  };
+  struct TimerSlot {
+    Ref<Component> owner;
+    const Component* ownerKey = nullptr;
+    std::string name;
+    double due = 0.0;
+    float period = -1.0f;  // below 0: one-shot
+    std::function<void()> fn;
+    bool dead = false;
+  };
+  struct DelayedDestroy {
+    Ref<SceneObject> object;
+    double due = 0.0;
+  };
+
+  void ReportHookError(Component& c, const char* hook, const char* what);
+  void RunStarts();
+  void RunUpdates(bool late);
+  void RunTimers();
+  /// Resumes routines that are ready in this phase (end of frame or not).
+  void RunRoutines(bool endOfFrame);
+  void Resume(size_t index);
+  void FinishRoutine(RoutineSlot& slot);
+  bool RoutineReady(const RoutineSlot& slot, bool endOfFrame) const;
+  void DestroyPending();
+  void DestroyNow(SceneObject& object);
+  void DoLoadScene(const std::string& name);
+  void WakePending();
+  bool ComponentLive(const Component& c) const;
+
+  RuntimeConfig config_;
+  TimeState time_;
+  Rng random_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Component*> components_;  // creation order
+  std::vector<SystemSlot> systems_;
+  std::vector<RoutineSlot> routines_;
+  std::vector<TimerSlot> timers_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<Ref<Component>> pendingWake_;
+  std::uint64_t nextSerial_ = 1;
+  RoutineId nextRoutineId_ = 1;
+  int buildDepth_ = 0;
+  bool inFrame_ = false;
+  bool destroyRequested_ = false;
+  bool reverseOrder_ = false;
+  GuiEventType guiEvent_ = GuiEventType::Repaint;
+  std::string activeScene_;
+  std::string pendingScene_;
+  bool sceneRequested_ = false;
+  int sceneLoads_ = 0;
+};
+
+// Unity-style free functions over the current runtime.
+SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+void Destroy(SceneObject& object);
+void Destroy(SceneObject& object, float delay);
+void Destroy(Component& component);
+SceneObject* FindWithTag(std::string_view tag);
+std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag);
+void LoadScene(std::string name);
+const std::string& ActiveSceneName();
+
+}  // namespace eng

@@ -1,0 +1,202 @@
+// Transforms: local values are the truth; world values are derived through the parent chain.
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/SceneObject.h"
+
+namespace eng {
+namespace {
+
+float Wrap360(float degrees) {
+  float d = std::fmod(degrees, 360.0f);
+  if (d < 0) d += 360.0f;
+  if (d >= 360.0f) d -= 360.0f;
+  return d;
+}
+
+}  // namespace
+
+glm::quat EulerToQuat(const glm::vec3& degrees) {
+  const glm::vec3 r = glm::radians(degrees);
+  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+  const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+  const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return qy * qx * qz;
+}
+
+glm::vec3 QuatToEuler(const glm::quat& q) {
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  auto R = [&](int row, int col) { return m[col][row]; };
+  const float sx = std::clamp(-R(1, 2), -1.0f, 1.0f);
+  float x = std::asin(sx);
+  float y, z;
+  if (std::abs(sx) < 0.9999f) {
+    y = std::atan2(R(0, 2), R(2, 2));
+    z = std::atan2(R(1, 0), R(1, 1));
+  } else {
+    z = 0.0f;
+    y = std::atan2(-R(2, 0), R(0, 0));
+  }
+  return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+glm::quat Transform::rotation() const {
+  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+  const glm::quat n = glm::normalize(q);
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * n) : n;
+}
+
+glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
+
+glm::vec3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+void Transform::SetForward(const glm::vec3& direction) { LookAt(position() + direction); }
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+  glm::vec3 f = target - position();
+  if (glm::dot(f, f) < 1e-12f) return;
+  f = glm::normalize(f);
+  glm::vec3 r = glm::cross(worldUp, f);
+  if (glm::dot(r, r) < 1e-12f) {
+    // Looking straight along up: keep the current right axis.
+    r = right();
+    r -= f * glm::dot(r, f);
+    if (glm::dot(r, r) < 1e-12f) r = glm::vec3(1, 0, 0);
+  }
+  r = glm::normalize(r);
+  const glm::vec3 u = glm::cross(f, r);
+  SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
+  const glm::quat q = EulerToQuat(eulerDegrees);
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+  if (glm::dot(axis, axis) < 1e-12f) return;
+  const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
+}
+
+void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+  if (glm::dot(axis, axis) < 1e-12f) return;
+  const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  SetPosition(point + q * (position() - point));
+  SetRotation(q * rotation());
+}
+
+void Transform::Translate(const glm::vec3& delta, Space space) {
+  SetPosition(position() + (space == Space::Self ? TransformDirection(delta) : delta));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }
+
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
+  return glm::inverse(rotation()) * world;
+}
+
+glm::vec3 Transform::TransformVector(const glm::vec3& local) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 0.0f));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  for (Transform* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  const glm::vec3 worldPos = position();
+  const glm::quat worldRot = rotation();
+  const glm::vec3 worldScale = lossyScale();
+  const bool wasActive = owner_.activeInHierarchy();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+    localScale_ = worldScale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps);
+  }
+  owner_.HierarchyActivityChanged(wasActive);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : at->children_)
+      if (c->owner_.name() == name) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return at == this ? nullptr : const_cast<Transform*>(at);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* p = this; p; p = p->parent_)
+    if (p == &ancestor) return true;
+  return false;
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+}  // namespace eng

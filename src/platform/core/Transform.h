@@ -1,0 +1,101 @@
+// Position, rotation and scale of a scene object, with parenting.
+// Axes: +Y up, +Z forward, +X right; a positive turn about +Y turns forward toward right. Angles in degrees.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& gameObject() const { return owner_; }
+
+  // World frame.
+  glm::vec3 position() const;
+  void SetPosition(const glm::vec3& p);
+  glm::quat rotation() const;
+  void SetRotation(const glm::quat& q);
+  /// World Euler angles in degrees, applied Z, then X, then Y; each in [0, 360).
+  glm::vec3 eulerAngles() const;
+  void SetEulerAngles(const glm::vec3& degrees);
+  /// Scale of the world frame along the object's axes (product of the chain, ignoring shear).
+  glm::vec3 lossyScale() const;
+
+  // Parent frame.
+  const glm::vec3& localPosition() const { return localPosition_; }
+  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  glm::vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+  const glm::vec3& localScale() const { return localScale_; }
+  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+
+  // Directions of the object's axes in the world.
+  glm::vec3 forward() const;
+  glm::vec3 right() const;
+  glm::vec3 up() const;
+  /// Turns the object so that its forward axis points along the direction (up stays world up).
+  void SetForward(const glm::vec3& direction);
+
+  /// Turns the object so that forward points at the target and its up is as close to worldUp as possible.
+  void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
+  /// Turns by Euler angles (degrees, Z then X then Y) about the object's own axes or the world's.
+  void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+  /// Turns by an angle (degrees) about an axis of the object's own frame or of the world.
+  void Rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
+  /// Turns the object about a world axis through a world point (degrees).
+  void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+  /// Moves by a displacement expressed in the object's frame or the world's.
+  void Translate(const glm::vec3& delta, Space space = Space::Self);
+
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  /// Direction conversions ignore scale.
+  glm::vec3 TransformDirection(const glm::vec3& local) const;
+  glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
+  /// Vector conversions apply rotation and scale but not position.
+  glm::vec3 TransformVector(const glm::vec3& local) const;
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const;
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  /// Re-parents; with worldPositionStays the world pose is kept, otherwise the local values are.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+  /// Finds a descendant by a path of child names such as "IconMask/Icon" (active or not); null if absent.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& ancestor) const;
+  Transform* root();
+
+ private:
+  friend class SceneObject;
+  SceneObject& owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+/// Quaternion of Euler angles in degrees, applied Z, then X, then Y.
+glm::quat EulerToQuat(const glm::vec3& degrees);
+/// Euler angles in degrees (each in [0, 360)) of a rotation, in the order Z, then X, then Y.
+glm::vec3 QuatToEuler(const glm::quat& q);
+
+}  // namespace eng

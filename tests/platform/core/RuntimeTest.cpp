@@ -1,0 +1,237 @@
+// The engine model: hook order, activity, destruction, scenes, lookups, failures and frame order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/EngineTest.h"
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string> calls;
+
+struct Recorder : Component {
+  explicit Recorder(std::string id) : id(std::move(id)) {}
+  std::string id;
+  void Awake() override { calls.push_back(id + ".Awake"); }
+  void OnEnable() override { calls.push_back(id + ".OnEnable"); }
+  void OnDisable() override { calls.push_back(id + ".OnDisable"); }
+  void Start() override { calls.push_back(id + ".Start"); }
+  void Update() override { calls.push_back(id + ".Update"); }
+  void LateUpdate() override { calls.push_back(id + ".LateUpdate"); }
+  void OnDestroy() override { calls.push_back(id + ".OnDestroy"); }
+};
+
+struct Thrower : Component {
+  int updates = 0;
+  void Update() override {
+    ++updates;
+    throw std::runtime_error("boom");
+  }
+};
+
+class RuntimeTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    calls.clear();
+  }
+};
+
+TEST_F(RuntimeTest, BuildWakesAllThenEnablesThenStartsBeforeFirstUpdate) {
+  runtime->Build([&] {
+    auto& a = runtime->CreateObject("a");
+    a.AddComponent<Recorder>("A");
+    auto& b = runtime->CreateObject("b");
+    b.AddComponent<Recorder>("B");
+    EXPECT_TRUE(calls.empty()) << "nothing wakes while the scene is built";
+  });
+  EXPECT_EQ(calls, (std::vector<std::string>{"A.Awake", "B.Awake", "A.OnEnable", "B.OnEnable"}));
+  calls.clear();
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate",
+                                             "B.LateUpdate"}));
+}
+
+TEST_F(RuntimeTest, ObjectMadeWhileRunningWakesAtOnce) {
+  auto& o = runtime->CreateObject("late");
+  o.AddComponent<Recorder>("L");
+  EXPECT_EQ(calls, (std::vector<std::string>{"L.Awake", "L.OnEnable"}));
+}
+
+TEST_F(RuntimeTest, InactiveObjectWakesOnFirstActivationAndChildrenFollowParent) {
+  SceneObject* parent = nullptr;
+  runtime->Build([&] {
+    parent = &runtime->CreateObject("page");
+    parent->SetActive(false);
+    auto& child = runtime->CreateObject("button", &parent->transform());
+    child.AddComponent<Recorder>("C");
+  });
+  Frames(2);
+  EXPECT_TRUE(calls.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"C.Awake", "C.OnEnable"}));
+  calls.clear();
+  Frames(1);
+  EXPECT_EQ(calls.front(), "C.Start");
+  calls.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"C.OnDisable"}));
+  calls.clear();
+  Frames(1);
+  EXPECT_TRUE(calls.empty()) << "an inactive subtree gets no per-frame steps";
+}
+
+TEST_F(RuntimeTest, DestroyIsDeferredToEndOfFrameAndRefsEmpty) {
+  struct Killer : Component {
+    Ref<SceneObject> victim;
+    bool sawAliveAfterDestroy = false;
+    void Update() override {
+      if (!victim) return;
+      runtime().Destroy(*victim);
+      sawAliveAfterDestroy = static_cast<bool>(victim);
+    }
+  };
+  auto& victim = runtime->CreateObject("victim");
+  victim.AddComponent<Recorder>("V");
+  auto& child = runtime->CreateObject("child", &victim.transform());
+  Ref<SceneObject> childRef(&child);
+  auto& killer = runtime->CreateObject("killer").AddComponent<Killer>();
+  killer.victim = Ref<SceneObject>(&victim);
+  Ref<Recorder> rec(victim.GetComponent<Recorder>());
+  Frames(1);
+  EXPECT_TRUE(killer.sawAliveAfterDestroy);
+  EXPECT_FALSE(killer.victim);
+  EXPECT_FALSE(rec);
+  EXPECT_FALSE(childRef) << "children go with their parent";
+  EXPECT_EQ(calls.back(), "V.OnDestroy");
+}
+
+TEST_F(RuntimeTest, ExceptionInHookIsLoggedWithObjectNameAndFrameGoesOn) {
+  ExpectErrors();
+  auto& t = runtime->CreateObject("Striker").AddComponent<Thrower>();
+  auto& r = runtime->CreateObject("other").AddComponent<Recorder>("R");
+  (void)r;
+  Frames(3);
+  EXPECT_EQ(t.updates, 3);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Striker"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "boom"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "R.Update"), 3);
+}
+
+TEST_F(RuntimeTest, ReverseOrderSwitchReversesUpdates) {
+  runtime->CreateObject("a").AddComponent<Recorder>("A");
+  runtime->CreateObject("b").AddComponent<Recorder>("B");
+  runtime->SetReverseUpdateOrder(true);
+  Frames(1);
+  calls.clear();
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"B.Update", "A.Update", "B.LateUpdate", "A.LateUpdate"}));
+}
+
+TEST_F(RuntimeTest, TagLookupsFollowCreationOrderAndSkipInactive) {
+  auto& a = runtime->CreateObject("a");
+  a.SetTag("PlayerTeam1");
+  auto& b = runtime->CreateObject("b");
+  b.SetTag("OponentTeam");
+  auto& c = runtime->CreateObject("c");
+  c.SetTag("PlayerTeam1");
+  auto& d = runtime->CreateObject("d");
+  d.SetTag("PlayerTeam1");
+  d.SetActive(false);
+  auto found = runtime->FindGameObjectsWithTag("PlayerTeam1");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], &a);
+  EXPECT_EQ(found[1], &c);
+  EXPECT_EQ(runtime->FindWithTag("OponentTeam"), &b);
+  EXPECT_EQ(runtime->FindWithTag("Nobody"), nullptr);
+  EXPECT_EQ(runtime->FindObjectOfType<Recorder>(), nullptr);
+}
+
+TEST_F(RuntimeTest, ChildPathLookup) {
+  auto& card = runtime->CreateObject("Card");
+  auto& mask = runtime->CreateObject("IconMask", &card.transform());
+  auto& icon = runtime->CreateObject("Icon", &mask.transform());
+  icon.SetActive(false);
+  EXPECT_EQ(card.transform().Find("IconMask/Icon"), &icon.transform());
+  EXPECT_EQ(card.transform().Find("IconMask"), &mask.transform());
+  EXPECT_EQ(card.transform().Find("IconMask/Nope"), nullptr);
+  EXPECT_EQ(card.transform().Find("Icon"), nullptr) << "paths start at direct children";
+}
+
+TEST_F(RuntimeTest, SceneLoadIsAppliedAtEndOfFrameAndKeepsPersistentObjects) {
+  static int builds = 0;
+  builds = 0;
+  Runtime::RegisterScene("TestSceneA", [](Runtime& rt) {
+    ++builds;
+    rt.CreateObject("inA").AddComponent<Recorder>("InA");
+  });
+  Runtime::RegisterScene("TestSceneB", [](Runtime& rt) { rt.CreateObject("inB"); });
+  runtime->LoadScene("TestSceneA");
+  EXPECT_EQ(runtime->activeScene(), "TestSceneA");
+  auto& keeper = runtime->CreateObject("services");
+  keeper.DontDestroyOnLoad();
+  struct Loader : Component {
+    bool sawOld = false;
+    void Update() override {
+      runtime().LoadScene("TestSceneB");
+      sawOld = runtime().Find("inA") != nullptr;
+    }
+  };
+  auto& loader = runtime->CreateObject("loader").AddComponent<Loader>();
+  Ref<Loader> loaderRef(&loader);
+  Frames(1);
+  EXPECT_EQ(runtime->activeScene(), "TestSceneB");
+  EXPECT_NE(runtime->Find("inB"), nullptr);
+  EXPECT_EQ(runtime->Find("inA"), nullptr);
+  EXPECT_NE(runtime->Find("services"), nullptr);
+  EXPECT_FALSE(loaderRef);
+  runtime->LoadScene("TestSceneA");
+  runtime->ReloadScene();
+  EXPECT_EQ(builds, 3);
+}
+
+TEST_F(RuntimeTest, UnknownSceneIsAnError) {
+  ExpectErrors();
+  runtime->LoadScene("NoSuchScene");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "NoSuchScene"));
+}
+
+TEST_F(RuntimeTest, TimeScaleScalesDeltaAndZeroFreezesGameTime) {
+  runtime->RunFrames(60, 0.5f / 60.0f);
+  EXPECT_NEAR(Time::time(), 0.5, 1e-5);
+  Time::SetTimeScale(0.5f);
+  Frames(60);
+  EXPECT_NEAR(Time::time(), 1.0, 1e-5);
+  Time::SetTimeScale(0);
+  Frames(60);
+  EXPECT_NEAR(Time::time(), 1.0, 1e-5);
+  EXPECT_EQ(Time::deltaTime(), 0.0f);
+  EXPECT_EQ(Time::frameCount(), 180u);
+}
+
+TEST(RandomTest, SeededRangesAreReproducibleAndBounded) {
+  Rng a(42), b(42), c(7);
+  bool differs = false;
+  int lowHits = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const int ia = a.Range(0, 3);
+    EXPECT_EQ(ia, b.Range(0, 3));
+    EXPECT_GE(ia, 0);
+    EXPECT_LT(ia, 3) << "integer ranges exclude the top";
+    lowHits += ia == 0;
+    const float fa = a.Range(-1.0f, 1.0f);
+    EXPECT_EQ(fa, b.Range(-1.0f, 1.0f));
+    EXPECT_GE(fa, -1.0f);
+    EXPECT_LE(fa, 1.0f);
+    differs |= c.Range(0, 1000) != a.Range(0, 1000);
+    b.Range(0, 1000);
+  }
+  EXPECT_TRUE(differs);
+  EXPECT_GT(lowHits, 500);
+  EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+}  // namespace

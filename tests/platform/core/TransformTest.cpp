@@ -1,0 +1,88 @@
+// Transforms: axis conventions, Euler order, parenting and frame conversions.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "support/EngineTest.h"
+
+using namespace eng;
+
+namespace {
+
+#define ExpectVec(a, b)                              \
+  do {                                               \
+    const glm::vec3 va = (a), vb = (b);              \
+    EXPECT_NEAR(va.x, vb.x, 1e-4f);                  \
+    EXPECT_NEAR(va.y, vb.y, 1e-4f);                  \
+    EXPECT_NEAR(va.z, vb.z, 1e-4f);                  \
+  } while (0)
+
+class TransformTest : public EngineTest {};
+
+TEST_F(TransformTest, PositiveYawTurnsForwardTowardRight) {
+  auto& o = runtime->CreateObject("o");
+  ExpectVec(o.transform().forward(), glm::vec3(0, 0, 1));
+  o.transform().SetEulerAngles({0, 90, 0});
+  ExpectVec(o.transform().forward(), glm::vec3(1, 0, 0));
+  ExpectVec(o.transform().right(), glm::vec3(0, 0, -1));
+  o.transform().SetEulerAngles({90, 0, 0});
+  ExpectVec(o.transform().forward(), glm::vec3(0, -1, 0));  // positive pitch looks down
+  o.transform().SetEulerAngles({0, 0, 90});
+  ExpectVec(o.transform().right(), glm::vec3(0, 1, 0));
+}
+
+TEST_F(TransformTest, EulerAnglesRoundTripInZxyOrder) {
+  const glm::vec3 cases[] = {{10, 20, 30}, {0, 270, 0}, {350, 45, 5}, {30, 0, 0}, {0, 0, 200}};
+  for (const auto& e : cases) {
+    const glm::quat q = EulerToQuat(e);
+    const glm::quat expect = glm::angleAxis(glm::radians(e.y), glm::vec3(0, 1, 0)) *
+                             glm::angleAxis(glm::radians(e.x), glm::vec3(1, 0, 0)) *
+                             glm::angleAxis(glm::radians(e.z), glm::vec3(0, 0, 1));
+    EXPECT_NEAR(std::abs(glm::dot(q, expect)), 1.0f, 1e-5f);
+    const glm::quat back = EulerToQuat(QuatToEuler(q));
+    EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+  }
+  const glm::vec3 e = QuatToEuler(EulerToQuat({0, -90, 0}));
+  EXPECT_NEAR(e.y, 270.0f, 1e-3f) << "angles come back in [0, 360)";
+}
+
+TEST_F(TransformTest, ParentingKeepsWorldPoseAndConvertsFrames) {
+  auto& parent = runtime->CreateObject("p");
+  parent.transform().SetPosition({10, 0, 0});
+  parent.transform().SetEulerAngles({0, 90, 0});
+  parent.transform().SetLocalScale({2, 2, 2});
+  auto& child = runtime->CreateObject("c");
+  child.transform().SetPosition({10, 0, 4});
+  child.transform().SetParent(&parent.transform());
+  ExpectVec(child.transform().position(), glm::vec3(10, 0, 4));
+  ExpectVec(child.transform().localPosition(), glm::vec3(-2, 0, 0));
+  ExpectVec(parent.transform().TransformPoint({0, 0, 1}), glm::vec3(12, 0, 0));
+  ExpectVec(parent.transform().InverseTransformPoint({12, 0, 0}), glm::vec3(0, 0, 1));
+  ExpectVec(parent.transform().TransformDirection({0, 0, 1}), glm::vec3(1, 0, 0));
+  ExpectVec(parent.transform().InverseTransformDirection({1, 0, 0}), glm::vec3(0, 0, 1));
+  ExpectVec(parent.transform().TransformVector({0, 0, 1}), glm::vec3(2, 0, 0));
+  parent.transform().SetPosition({0, 0, 0});
+  ExpectVec(child.transform().position(), glm::vec3(0, 0, 4));
+  child.transform().SetParent(nullptr, false);
+  ExpectVec(child.transform().position(), glm::vec3(-2, 0, 0));
+}
+
+TEST_F(TransformTest, LookAtRotateAndRotateAround) {
+  auto& o = runtime->CreateObject("o");
+  o.transform().SetPosition({1, 0, 1});
+  o.transform().LookAt({1, 0, 5});
+  ExpectVec(o.transform().forward(), glm::vec3(0, 0, 1));
+  o.transform().LookAt({-3, 0, 1});
+  ExpectVec(o.transform().forward(), glm::vec3(-1, 0, 0));
+  ExpectVec(o.transform().up(), glm::vec3(0, 1, 0));
+  o.transform().Rotate(glm::vec3(0, 1, 0), 90.0f);
+  ExpectVec(o.transform().forward(), glm::vec3(0, 0, 1));
+  o.transform().SetRotation(glm::quat(1, 0, 0, 0));
+  o.transform().RotateAround({0, 0, 0}, {0, 1, 0}, 90.0f);
+  ExpectVec(o.transform().position(), glm::vec3(1, 0, -1));
+  ExpectVec(o.transform().forward(), glm::vec3(1, 0, 0));
+  o.transform().Translate({0, 0, 2});
+  ExpectVec(o.transform().position(), glm::vec3(3, 0, -1));
+}
+
+}  // namespace
