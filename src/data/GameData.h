@@ -1,0 +1,62 @@
+// The profile facade: every profile value the game reads through a named operation, with its key and the
+// value a fresh installation reads. Stateless; every call goes straight to the preference store.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/eCurrencyType.h"
+
+class GameData {
+ public:
+  /// "Coins", the spendable balance (absent: 0).
+  static int GetCoins();
+  static void SetCoins(int coins);
+  /// The "Coins" balance as a double (absent: 0); the currency is not looked at.
+  static double GetCurrency(eCurrencyType type);
+  /// Stores amount truncated toward zero under "Coins" (clamped to the 32-bit range; NaN stores 0).
+  static void SetCurrency(eCurrencyType type, double amount);
+
+  /// "Level", the mini-game level (absent: 1).
+  static int GetLevel();
+  static void SetLevel(int level);
+  /// "GlobalLevel" (absent: 1).
+  static int GetGlobalLevel();
+  static void SetGlobalLevel(int level);
+  /// "MatchCount" (absent: 1).
+  static int GetLevelMatchCount();
+  static void SetMatchCount(int count);
+  /// "GameDifficulty": 1 normal, 2 pro, 3 advance (absent: 1).
+  static int GetDifficulty();
+  static void SetDifficulty(int difficulty);
+  /// "PlayerCountry", the user's country name (absent: empty).
+  static std::string GetPlayerCountry();
+  static void SetPlayerCountry(std::string_view country);
+  /// "QuickMatchPlayedCount", quick matches won (absent: 0).
+  static int GetQuickMatchPlayedCount();
+  static void SetQuickMatchPlayedCount(int count);
+  /// "TournamentPlayedCount", tournament matches won (absent: 0).
+  static int GetTournamentPlayedCount();
+  static void SetTournamentPlayedCount(int count);
+
+  /// "ShootCountFor" + playerName (absent: 0).
+  static int GetShootCount(std::string_view playerName);
+  static void SetShootCount(std::string_view playerName, int count);
+  /// "PassCountFor" + playerName (absent: 0).
+  static int GetPassCount(std::string_view playerName);
+  static void SetPassCount(std::string_view playerName, int count);
+  /// "GoalCountFor" + playerName (absent: 0).
+  static int GetGoalCount(std::string_view playerName);
+  static void SetGoalCount(std::string_view playerName, int count);
+  /// "MyStamina" + playerName (absent: 100).
+  static int GetMyStamina(std::string_view playerName);
+  static void SetMyStamina(std::string_view playerName, int stamina);
+  /// "StaminaLevel" + playerName (absent: 1).
+  static int GetStaminaLevel(std::string_view playerName);
+  static void SetStaminaLevel(std::string_view playerName, int level);
+
+  /// True when the text under pref (defaultVal when absent) is "ON".
+  static bool IsOnOff(std::string_view pref, std::string_view defaultVal);
+  /// Stores the text val under pref.
+  static void SetIsONOff(std::string_view pref, std::string_view val);
+};

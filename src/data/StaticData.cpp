@@ -1,0 +1,32 @@
+// Button feedback and player-type labels.
+#include "data/StaticData.h"
+
+#include "platform/device/Haptics.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace {
+
+// An absent switch counts as on: only an explicit "OFF" silences the pulse.
+void RequestPulse() {
+  if (eng::PlayerPrefs::GetString("Vibration") == "OFF") return;
+  eng::Haptics::HeavyImpact();
+}
+
+}  // namespace
+
+void StaticData::ButtonClick() {
+  // The click sound is played here once the sound-effects player exists.
+  RequestPulse();
+}
+
+void StaticData::Vibrate() { RequestPulse(); }
+
+std::string StaticData::GetPlayerType(int p) {
+  switch (p) {
+    case 0: return "Goal Keeper";
+    case 1: return "Defender";
+    case 2: return "Midfielder";
+    case 3: return "Attacker";
+    default: return "";
+  }
+}

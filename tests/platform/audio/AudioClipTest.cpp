@@ -1,0 +1,150 @@
+// Sound recipes: every shipped recipe synthesises, the format's timing rules hold, and faults name file and place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Assets.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using eng::AudioClip;
+
+class AudioClipTest : public testing::Test {
+ protected:
+  void SetUp() override { AudioClip::ClearCache(); }
+  void TearDown() override {
+    eng::AppPaths::Reset();
+    AudioClip::ClearCache();
+  }
+};
+
+/// The error text a recipe raises, or "" when it loads.
+std::string ErrorOf(std::string_view json) {
+  try {
+    AudioClip::FromRecipe("bad", json, "bad.json");
+  } catch (const eng::AssetError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST_F(AudioClipTest, EveryShippedRecipeLoads) {
+  for (const char* name : {"whistle", "whistle_long", "kick", "crowd", "goal", "click", "countdown_beep",
+                           "countdown_go", "net"}) {
+    SCOPED_TRACE(name);
+    std::shared_ptr<AudioClip> clip;
+    ASSERT_NO_THROW(clip = AudioClip::Load(name));
+    EXPECT_EQ(clip->name(), name);
+    EXPECT_EQ(clip->sampleRate(), 22050);
+    EXPECT_GT(clip->length(), 0.01f);
+    EXPECT_LT(clip->length(), 6.0f);
+    float peak = 0;
+    for (float s : clip->samples()) {
+      ASSERT_TRUE(std::isfinite(s));
+      peak = std::max(peak, std::abs(s));
+    }
+    EXPECT_GT(peak, 0.05f) << "audible";
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_EQ(AudioClip::Load(name), clip) << "cached by name";
+  }
+  // Full time is longer than the ordinary whistle; the crowd bed is long enough to loop without a pattern.
+  EXPECT_GT(AudioClip::Load("whistle_long")->length(), AudioClip::Load("whistle")->length() * 2);
+  EXPECT_GE(AudioClip::Load("crowd")->length(), 2.0f);
+}
+
+TEST_F(AudioClipTest, SegmentsFollowEachOtherLayerWithAtAndRepeatWithGaps) {
+  struct Case {
+    const char* json;
+    float length;
+  };
+  const Case cases[] = {
+      {R"({"segments": [{"wave": "sine", "freq": 440, "duration": 0.5}]})", 0.5f},
+      {R"({"segments": [{"wave": "sine", "freq": 440, "duration": 0.5}, {"wave": "noise", "duration": 0.25}]})", 0.75f},
+      {R"({"segments": [{"wave": "sine", "freq": 440, "duration": 0.5}, {"wave": "noise", "duration": 0.25, "at": 0.1}]})",
+       0.5f},
+      {R"({"repeat": 3, "gap": 0.1, "segments": [{"wave": "square", "freq": 440, "duration": 0.2}]})", 0.8f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto clip = AudioClip::FromRecipe("t", c.json);
+    EXPECT_NEAR(clip->length(), c.length, 1.0f / 22050);
+  }
+  // A gap is silence and each repeat is the same sound.
+  auto clip = AudioClip::FromRecipe(
+      "t", R"({"repeat": 2, "gap": 0.1, "segments": [{"wave": "saw", "freq": 300, "duration": 0.2, "release": 0}]})");
+  const auto& s = clip->samples();
+  const std::size_t seq = 4410, gap = 2205;
+  for (std::size_t i = seq; i < seq + gap; ++i) ASSERT_EQ(s[i], 0.0f) << i;
+  for (std::size_t i = 0; i < seq; ++i) ASSERT_EQ(s[i], s[seq + gap + i]) << i;
+}
+
+TEST_F(AudioClipTest, EnvelopeAndVolumeShapeTheSound) {
+  auto clip = AudioClip::FromRecipe(
+      "t", R"({"volume": 0.5, "segments": [{"wave": "square", "freq": 100, "duration": 1, "attack": 0.1, "release": 0.1}]})");
+  const auto& s = clip->samples();
+  EXPECT_NEAR(std::abs(s[0]), 0.0f, 1e-6f) << "starts silent";
+  EXPECT_NEAR(std::abs(s[22050 / 2]), 0.5f, 1e-4f) << "full at the master volume";
+  EXPECT_NEAR(std::abs(s[22050 / 20]), 0.25f, 0.01f) << "half way up the attack";
+  EXPECT_LT(std::abs(s.back()), 0.01f) << "released at the end";
+}
+
+TEST_F(AudioClipTest, MalformedRecipesNameTheSourceAndPosition) {
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\n  \"segments\": [\n    {\"wave\": \"sine\" \"freq\": 1}\n  ]\n}", "bad.json: line 3, column "},
+      {R"([1, 2])", "bad.json: expected a recipe object"},
+      {R"({"segments": []})", "bad.json: segments: expected a non-empty list"},
+      {R"({"segments": [{"wave": "sinus", "freq": 1, "duration": 1}]})", "bad.json: segments[0].wave: unknown waveform \"sinus\""},
+      {R"({"segments": [{"wave": "sine", "freq": 440}]})", "bad.json: segments[0]: missing member \"duration\""},
+      {R"({"segments": [{"wave": "sine", "duration": 1}]})", "bad.json: segments[0]: missing member \"freq\""},
+      {R"({"segments": [{"wave": "noise", "duration": 1}, {"wave": "sine", "freqq": 1, "freq": 2, "duration": 1}]})",
+       "bad.json: segments[1].freqq: unknown member"},
+      {R"({"segments": [{"wave": "sine", "freq": "high", "duration": 1}]})", "bad.json: segments[0].freq: expected a number"},
+      {R"({"segments": [{"wave": "sine", "freq": 20000, "duration": 1}]})", "bad.json: segments[0].freq: value 20000 is outside"},
+      {R"({"segments": [{"wave": "noise", "duration": 0}]})", "bad.json: segments[0].duration: must be above 0"},
+      {R"({"repeat": 1.5, "segments": [{"wave": "noise", "duration": 1}]})", "bad.json: repeat: expected a whole number"},
+      {R"({"repeat": 64, "segments": [{"wave": "noise", "duration": 1}]})", "bad.json: the clip would last"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_NE(ErrorOf(c.json).find(c.message), std::string::npos) << ErrorOf(c.json);
+  }
+}
+
+TEST_F(AudioClipTest, LoadReadsTheSoundsFolderAndReportsFileFaults) {
+  test::TempDir dir;
+  eng::AppPaths::SetAssetsDir(dir.path());
+  dir.Write("sounds/beep.json", R"({"segments": [{"wave": "sine", "freq": 1000, "duration": 0.1}]})");
+  dir.Write("sounds/broken.json", "{\n  \"segments\": [\n");
+  EXPECT_NEAR(AudioClip::Load("beep")->length(), 0.1f, 1e-4f);
+
+  struct Case {
+    const char* name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"broken", dir.File("sounds/broken.json") + ": line 3, column 1: "},
+      {"missing", dir.File("sounds/missing.json") + ": cannot read the file"},
+      {"../settings", "bad sound recipe name \"../settings\""},
+      {"", "bad sound recipe name \"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      AudioClip::Load(c.name);
+      ADD_FAILURE() << "loaded";
+    } catch (const eng::AssetError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Settings: shipped defaults, the player's file over them, then --set flags; conversions and bad files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using eng::Settings;
+
+class SettingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    assets.Write("settings.json",
+                 R"({"serverFolderUrl": "http://127.0.0.1:8765/orvo/", "packageId": "com.orvo.worldsoccer",
+                     "retries": 3, "ratio": 0.25, "adsEnabled": true, "name": "shipped"})");
+  }
+  void TearDown() override { Settings::Clear(); }
+
+  test::TempDir assets;
+  test::TempDir data;
+  eng::LogCapture log;
+};
+
+TEST_F(SettingsTest, UserFileAndFlagsOverrideTheShippedValues) {
+  data.Write("settings.json", R"({"serverFolderUrl": "http://localhost:9000/", "name": "user", "extra": false})");
+  Settings::Load(assets.path(), data.path(), {"name=flag", "url=http://a/b?c=d", "empty="});
+  EXPECT_EQ(Settings::Get("serverFolderUrl"), "http://localhost:9000/");
+  EXPECT_EQ(Settings::Get("packageId"), "com.orvo.worldsoccer");
+  EXPECT_EQ(Settings::Get("name"), "flag");
+  EXPECT_EQ(Settings::Get("url"), "http://a/b?c=d");  // only the first "=" splits
+  EXPECT_TRUE(Settings::Has("empty"));
+  EXPECT_EQ(Settings::Get("empty", "fallback"), "");
+  EXPECT_EQ(Settings::Get("unknown", "fallback"), "fallback");
+  EXPECT_EQ(Settings::Get("extra"), "false");
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0) << log.Text(eng::LogLevel::Error);
+
+  // Loading again starts from the files, not from what was there.
+  Settings::Set("name", "set");
+  Settings::Load(assets.path(), "", {});
+  EXPECT_EQ(Settings::Get("name"), "shipped");
+  EXPECT_FALSE(Settings::Has("url"));
+}
+
+TEST_F(SettingsTest, Conversions) {
+  Settings::Load(assets.path(), data.path());
+  struct Case {
+    const char* value;
+    int asInt;
+    int asBool;  // -1: the fallback
+  };
+  const Case cases[] = {
+      {"3", 3, -1},     {"-12", -12, -1}, {"0", 0, 0},        {"1", 1, 1},         {"true", -99, 1},
+      {"TRUE", -99, 1}, {"yes", -99, 1},  {"off", -99, 0},    {"0.25", -99, -1},   {"3 ", -99, -1},
+      {"", -99, -1},    {"9999999999", -99, -1}, {"no", -99, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    Settings::Set("k", c.value);
+    EXPECT_EQ(Settings::GetInt("k", -99), c.asInt);
+    if (c.asBool < 0) {
+      EXPECT_TRUE(Settings::GetBool("k", true));
+      EXPECT_FALSE(Settings::GetBool("k", false));
+    } else {
+      EXPECT_EQ(Settings::GetBool("k", c.asBool == 0), c.asBool == 1);
+    }
+  }
+  EXPECT_EQ(Settings::GetInt("retries"), 3);
+  EXPECT_EQ(Settings::Get("ratio"), "0.25");
+  EXPECT_TRUE(Settings::GetBool("adsEnabled"));
+  EXPECT_EQ(Settings::GetInt("missing", 8), 8);
+}
+
+TEST_F(SettingsTest, MalformedUserFileIsReportedOnceAndSkipped) {
+  const char* files[] = {
+      R"({"name": "user", "serverFolderUrl": )",
+      R"({"name": "user", "nested": {"a": 1}})",
+      R"(["name", "user"])",
+  };
+  for (const char* text : files) {
+    SCOPED_TRACE(text);
+    log.Clear();
+    const std::string file = data.Write("settings.json", text);
+    Settings::Load(assets.path(), data.path(), {"retries=5"});
+    ASSERT_EQ(log.Count(eng::LogLevel::Error), 1) << log.Text(eng::LogLevel::Error);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, file + ": line 1, column "));
+    EXPECT_EQ(Settings::Get("name"), "shipped") << "nothing of a bad file is applied";
+    EXPECT_EQ(Settings::GetInt("retries"), 5) << "flags still apply";
+  }
+}
+
+TEST_F(SettingsTest, ShippedFileMustBeThereAndWellFormed) {
+  test::TempDir empty;
+  EXPECT_THROW(Settings::Load(empty.path(), data.path()), eng::AssetError);
+  assets.Write("settings.json", "{\"name\": [1]}");
+  try {
+    Settings::Load(assets.path(), data.path());
+    FAIL();
+  } catch (const eng::AssetError& e) {
+    EXPECT_EQ(std::string(e.what()), assets.File("settings.json") +
+                                         ": line 1, column 10: name: expected a string, a number or true/false");
+  }
+}
+
+TEST_F(SettingsTest, BadFlagIsReported) {
+  Settings::Load(assets.path(), data.path(), {"novalue", "=x"});
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 2);
+  EXPECT_FALSE(Settings::Has("novalue"));
+}
+
+TEST_F(SettingsTest, SetFlagsAreTakenOutOfTheArguments) {
+  std::vector<std::string> args = {"soccer", "--set", "a=1", "--headless", "--set=b=2", "--set"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(args.size());
+  const std::vector<std::string> overrides = Settings::ConsumeArgs(argc, argv.data());
+  EXPECT_EQ(overrides, (std::vector<std::string>{"a=1", "b=2"}));
+  ASSERT_EQ(argc, 2);
+  EXPECT_STREQ(argv[1], "--headless");
+  EXPECT_EQ(argv[2], nullptr);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);  // the last --set has no value
+}
+
+TEST_F(SettingsTest, ShippedSettingsHoldTheGamesAddresses) {
+  Settings::Load(SOCCER_ASSETS_DIR, "");
+  EXPECT_EQ(Settings::Get("serverFolderUrl"), "http://127.0.0.1:8765/orvo/");
+  EXPECT_EQ(Settings::Get("imageFolderUrl"), "http://127.0.0.1:8765/orvo/images/");
+  EXPECT_EQ(Settings::Get("packageId"), "com.orvo.worldsoccer");
+  EXPECT_EQ(Settings::Get("productName"), "World Soccer Cup");
+  EXPECT_EQ(Settings::Get("version"), "1.0.0");
+  EXPECT_EQ(Settings::Get("storePagePrefix"), "https://play.example.com/store/apps/details?id=");
+  EXPECT_EQ(Settings::Get("settingsJsonPrefix"), "{\"basicSettings\":");
+  EXPECT_EQ(Settings::Get("otherGamesJsonPrefix"), "{\"gamesdata\":");
+  for (const char* key : {"privacyPolicyUrl", "termsOfUseUrl", "developerPageUrl", "appStoreDeveloperPageUrl",
+                          "channelPageUrl"}) {
+    EXPECT_TRUE(Settings::Get(key).starts_with("http")) << key;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// The preference store: type rules, persistence, damaged files set aside, and no acknowledged write lost
+// when the process is killed in the middle of a burst.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using eng::PlayerPrefs;
+
+class PrefsTest : public testing::Test {
+ protected:
+  void SetUp() override { PlayerPrefs::Close(); }
+  void TearDown() override {
+    PlayerPrefs::Close();
+    if (!errorsExpected) {
+      EXPECT_EQ(log.Count(eng::LogLevel::Error), 0) << log.Text(eng::LogLevel::Error);
+    }
+  }
+
+  eng::LogCapture log;
+  bool errorsExpected = false;
+};
+
+struct TypeCase {
+  const char* name;
+  std::function<void()> write;
+  std::function<void()> check;
+};
+
+TEST_F(PrefsTest, DefaultsAndTypeRules) {
+  const TypeCase cases[] = {
+      {"absent key reads the caller's default",
+       [] {},
+       [] {
+         EXPECT_EQ(PlayerPrefs::GetInt("k"), 0);
+         EXPECT_EQ(PlayerPrefs::GetInt("k", 7), 7);
+         EXPECT_EQ(PlayerPrefs::GetString("k"), "");
+         EXPECT_EQ(PlayerPrefs::GetString("k", "ON"), "ON");
+         EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+       }},
+      {"an integer reads as the default when asked for a text",
+       [] { PlayerPrefs::SetInt("k", 5); },
+       [] {
+         EXPECT_EQ(PlayerPrefs::GetInt("k", 1), 5);
+         EXPECT_EQ(PlayerPrefs::GetString("k", "d"), "d");
+         EXPECT_TRUE(PlayerPrefs::HasKey("k"));
+       }},
+      {"a text of digits is still a text",
+       [] { PlayerPrefs::SetString("k", "5"); },
+       [] {
+         EXPECT_EQ(PlayerPrefs::GetInt("k", -1), -1);
+         EXPECT_EQ(PlayerPrefs::GetString("k"), "5");
+       }},
+      {"the last write decides the type",
+       [] {
+         PlayerPrefs::SetString("k", "x");
+         PlayerPrefs::SetInt("k", 3);
+       },
+       [] {
+         EXPECT_EQ(PlayerPrefs::GetInt("k"), 3);
+         EXPECT_EQ(PlayerPrefs::GetString("k", "d"), "d");
+       }},
+      {"keys are exact and case-sensitive",
+       [] {
+         PlayerPrefs::SetInt("Coins", 10);
+         PlayerPrefs::SetInt("ShootCountForA1", 1);
+       },
+       [] {
+         EXPECT_EQ(PlayerPrefs::GetInt("coins"), 0);
+         EXPECT_EQ(PlayerPrefs::GetInt("Coins "), 0);
+         EXPECT_EQ(PlayerPrefs::GetInt("ShootCountForA"), 0);
+         EXPECT_EQ(PlayerPrefs::GetInt("ShootCountForA1"), 1);
+       }},
+      {"an empty text is a value, and an empty key a key",
+       [] {
+         PlayerPrefs::SetString("k", "");
+         PlayerPrefs::SetInt("", 4);
+       },
+       [] {
+         EXPECT_TRUE(PlayerPrefs::HasKey("k"));
+         EXPECT_EQ(PlayerPrefs::GetString("k", "d"), "");
+         EXPECT_EQ(PlayerPrefs::GetInt(""), 4);
+       }},
+      {"32-bit extremes and non-ASCII texts keep their value",
+       [] {
+         PlayerPrefs::SetInt("min", INT_MIN);
+         PlayerPrefs::SetInt("max", INT_MAX);
+         PlayerPrefs::SetString("Côte d’Ivoire", "Côte d’Ivoire ⚽");
+       },
+       [] {
+         EXPECT_EQ(PlayerPrefs::GetInt("min"), INT_MIN);
+         EXPECT_EQ(PlayerPrefs::GetInt("max"), INT_MAX);
+         EXPECT_EQ(PlayerPrefs::GetString("Côte d’Ivoire"), "Côte d’Ivoire ⚽");
+       }},
+      {"a deleted key is absent again",
+       [] {
+         PlayerPrefs::SetInt("k", 2);
+         PlayerPrefs::DeleteKey("k");
+         PlayerPrefs::DeleteKey("never written");
+       },
+       [] {
+         EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+         EXPECT_EQ(PlayerPrefs::GetInt("k", 9), 9);
+       }},
+  };
+  test::TempDir dir;
+  for (const TypeCase& c : cases) {
+    // The same rules hold in memory and in the file.
+    for (bool onFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (onFile ? " (file)" : " (memory)"));
+      PlayerPrefs::Close();
+      if (onFile) {
+        std::filesystem::remove_all(dir.File("profile"));
+        PlayerPrefs::Open(dir.File("profile"));
+      }
+      c.write();
+      c.check();
+      if (onFile) {
+        PlayerPrefs::Close();
+        PlayerPrefs::Open(dir.File("profile"));
+        c.check();
+      }
+    }
+  }
+}
+
+TEST_F(PrefsTest, InMemoryUntilOpenedAndAfterClosed) {
+  test::TempDir dir;
+  EXPECT_EQ(PlayerPrefs::FilePath(), "");
+  PlayerPrefs::SetInt("before", 1);
+
+  const std::string dataDir = dir.File("nested/data");
+  PlayerPrefs::Open(dataDir);
+  EXPECT_EQ(PlayerPrefs::FilePath(), dataDir + "/profile.sqlite");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dataDir + "/profile.sqlite"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("before")) << "values from the memory store must not reach the file";
+  PlayerPrefs::SetInt("Coins", 250);
+  PlayerPrefs::SetString("PlayerCountry", "Brazil");
+
+  PlayerPrefs::Close();
+  EXPECT_EQ(PlayerPrefs::FilePath(), "");
+  EXPECT_FALSE(PlayerPrefs::HasKey("Coins"));
+  PlayerPrefs::SetInt("Coins", 1);  // goes to memory, not the closed file
+
+  PlayerPrefs::Open(dataDir);
+  EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 250);
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerCountry"), "Brazil");
+}
+
+// Rewrites bytes of a file in place.
+void Patch(const std::string& file, std::streamoff offset, const std::string& bytes) {
+  std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+  io.seekp(offset);
+  io.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(io.good());
+}
+
+// Finds text in a file.
+std::streamoff Find(const std::string& file, const std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto at = all.find(text);
+  return at == std::string::npos ? -1 : static_cast<std::streamoff>(at);
+}
+
+// A profile with enough keys to fill several pages, closed again.
+void MakeProfile(const std::string& dataDir) {
+  PlayerPrefs::Open(dataDir);
+  for (int i = 0; i < 400; ++i) PlayerPrefs::SetString("MyStaminaPlayer" + std::to_string(i), std::string(40, 'x'));
+  PlayerPrefs::Close();
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const std::string& dataDir, const std::string& file)> damage;
+};
+
+TEST_F(PrefsTest, DamagedFileIsSetAsideAndTheStoreStartsFromDefaults) {
+  const DamageCase cases[] = {
+      {"not a database",
+       [](const std::string&, const std::string& file) {
+         std::ofstream(file, std::ios::binary) << "this is not a database, just some text that is long enough";
+       }},
+      {"the profile table has other columns",
+       [](const std::string& dataDir, const std::string& file) {
+         MakeProfile(dataDir);
+         const std::streamoff at = Find(file, "NOT NULL, value)");
+         ASSERT_GE(at, 0);
+         Patch(file, at, "NOT NULL, other)");
+       }},
+      {"damaged pages",
+       [](const std::string& dataDir, const std::string& file) {
+         MakeProfile(dataDir);
+         ASSERT_GT(std::filesystem::file_size(file), 3 * 4096u);
+         Patch(file, 4096, std::string(2 * 4096, '\x5a'));
+       }},
+      {"a folder where the file should be",
+       [](const std::string&, const std::string& file) { std::filesystem::create_directories(file + "/inside"); }},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string dataDir = dir.File("data");
+    const std::string file = dataDir + "/profile.sqlite";
+    std::filesystem::create_directories(dataDir);
+    c.damage(dataDir, file);
+    const std::string aside = file + ".damaged-1";
+
+    log.Clear();
+    PlayerPrefs::Open(dataDir);
+    ASSERT_EQ(log.Count(eng::LogLevel::Error), 1) << log.Text(eng::LogLevel::Error);
+    const std::string line = log.entries().back().text;
+    EXPECT_NE(line.find(file + " "), std::string::npos) << line;
+    EXPECT_NE(line.find(aside), std::string::npos) << line;
+    EXPECT_TRUE(std::filesystem::exists(aside));
+
+    EXPECT_EQ(PlayerPrefs::GetInt("Level", 1), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("MyStaminaPlayer1"));
+    PlayerPrefs::SetInt("Coins", 30);
+    PlayerPrefs::Close();
+    PlayerPrefs::Open(dataDir);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 30) << "the fresh profile must be a working one";
+    PlayerPrefs::Close();
+    log.Clear();
+  }
+  errorsExpected = true;
+}
+
+TEST_F(PrefsTest, EachDamagedFileKeepsItsOwnCopy) {
+  test::TempDir dir;
+  const std::string file = dir.File("profile.sqlite");
+  std::ofstream(file) << "first damaged profile";
+  PlayerPrefs::Open(dir.path());
+  PlayerPrefs::Close();
+  std::ofstream(file, std::ios::trunc) << "second damaged profile";
+  PlayerPrefs::Open(dir.path());
+  EXPECT_EQ(dir.Read("profile.sqlite.damaged-1"), "first damaged profile");
+  EXPECT_EQ(dir.Read("profile.sqlite.damaged-2"), "second damaged profile");
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 2);
+  errorsExpected = true;
+}
+
+TEST_F(PrefsTest, EmptyFileIsANewProfileNotADamagedOne) {
+  test::TempDir dir;
+  std::ofstream(dir.File("profile.sqlite")).flush();
+  PlayerPrefs::Open(dir.path());
+  PlayerPrefs::SetInt("Level", 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("profile.sqlite.damaged-1")));
+}
+
+TEST_F(PrefsTest, UnusableFolderKeepsTheStoreInMemory) {
+  test::TempDir dir;
+  std::ofstream(dir.File("blocker")) << "a file, not a folder";
+  PlayerPrefs::Open(dir.File("blocker/data"));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Error, dir.File("blocker/data"))) << log.Text(eng::LogLevel::Error);
+  EXPECT_EQ(PlayerPrefs::FilePath(), "");
+  PlayerPrefs::SetInt("Coins", 5);
+  EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 5);
+  errorsExpected = true;
+}
+
+// A child process writes a burst, telling the parent through a pipe after each write has returned, and is
+// killed mid-burst; every write it acknowledged must be in the file afterwards.
+TEST_F(PrefsTest, AcknowledgedWritesSurviveAKill) {
+  test::TempDir dir;
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeFds[0]);
+    PlayerPrefs::Open(dir.path());
+    for (int i = 0; i < 1000000; ++i) {
+      if (i % 2 == 0)
+        PlayerPrefs::SetInt("burst" + std::to_string(i), i);
+      else
+        PlayerPrefs::SetString("burst" + std::to_string(i), "text " + std::to_string(i));
+      if (write(pipeFds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(2);
+    }
+    _exit(3);  // not reached: the parent kills it long before
+  }
+  close(pipeFds[1]);
+  int acknowledged = -1;
+  int index = 0;
+  while (acknowledged < 150 && read(pipeFds[0], &index, sizeof index) == static_cast<ssize_t>(sizeof index))
+    acknowledged = index;
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  // Writes acknowledged after the parent stopped reading still count.
+  while (read(pipeFds[0], &index, sizeof index) == static_cast<ssize_t>(sizeof index)) acknowledged = index;
+  close(pipeFds[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own (status " << status << ")";
+  ASSERT_GE(acknowledged, 150);
+
+  PlayerPrefs::Open(dir.path());
+  int lost = 0;
+  for (int i = 0; i <= acknowledged; ++i) {
+    const std::string key = "burst" + std::to_string(i);
+    const bool kept = i % 2 == 0 ? PlayerPrefs::GetInt(key, -1) == i
+                                 : PlayerPrefs::GetString(key) == "text " + std::to_string(i);
+    lost += !kept;
+  }
+  EXPECT_EQ(lost, 0) << "of " << acknowledged + 1 << " acknowledged writes";
+}
+
+}  // namespace
