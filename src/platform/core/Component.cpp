@@ -23,6 +23,8 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && awoken_ && !destroyPending_ && object_->activeInHierarchy();
 }
 
+bool Component::destroyPending() const { return destroyPending_ || object_->destroyPending(); }
+
 RoutineId Component::StartCoroutine(Routine routine) { return runtime().StartRoutine(*this, std::move(routine)); }
 void Component::StopCoroutine(RoutineId id) { runtime().StopRoutine(id); }
 void Component::StopAllCoroutines() { runtime().StopRoutinesOf(*this); }

@@ -33,6 +33,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   /// Enabled, on an active object, and woken.
   bool isActiveAndEnabled() const;
+  /// True once the component or its object was destroyed (it goes at the end of the frame).
+  bool destroyPending() const;
 
   template <class T>
   T* GetComponent() const;
