@@ -1,0 +1,74 @@
+// The screen area of a UI element: size, anchors and pivot, placed by the object's Transform within its parent's area.
+// Pixels, origin bottom-left, y up; the parent area is the nearest ancestor RectTransform, or the screen under a Canvas.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/ui/Rect.h"
+
+namespace eng {
+
+/// Where an element lies on the screen: the lower-left corner of its rect, its size before scaling, and the
+/// product of the scales down to it (its rect on the screen is size x scale).
+struct UiFrame {
+  glm::vec2 origin{0.0f};
+  glm::vec2 size{0.0f};
+  glm::vec2 scale{1.0f};
+};
+
+/// Placement: the pivot sits at the object's Transform localPosition (x, y pixels) from the anchor point in the
+/// parent rect; the element's own scale (localScale x, y) scales the rect about the pivot, and a parent's scale
+/// scales its children's offsets and sizes too. With anchorMin != anchorMax the rect stretches with its parent:
+/// size = (anchorMax - anchorMin) x parent size + sizeDelta, as in the usual UI engines.
+class RectTransform : public Component {
+ public:
+  /// Size in pixels before scaling (the extra size over the anchor span when the anchors stretch).
+  glm::vec2 sizeDelta() const { return sizeDelta_; }
+  glm::vec2 size() const { return sizeDelta_; }
+  void SetSizeDelta(glm::vec2 size) { sizeDelta_ = size; }
+  void SetSize(glm::vec2 size) { sizeDelta_ = size; }
+  void SetSize(float width, float height) { sizeDelta_ = {width, height}; }
+
+  /// The anchor point, 0..1 of the parent rect (default the centre); sets both anchorMin and anchorMax.
+  glm::vec2 anchor() const { return anchorMin_; }
+  void SetAnchor(glm::vec2 anchor) { anchorMin_ = anchorMax_ = anchor; }
+  glm::vec2 anchorMin() const { return anchorMin_; }
+  glm::vec2 anchorMax() const { return anchorMax_; }
+  /// Stretching anchors (e.g. (0,0) and (1,1) with a zero sizeDelta fills the parent).
+  void SetAnchors(glm::vec2 min, glm::vec2 max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+  }
+
+  /// The point of the rect that the position places, 0..1 of the rect (default the centre).
+  glm::vec2 pivot() const { return pivot_; }
+  void SetPivot(glm::vec2 pivot) { pivot_ = pivot; }
+
+  /// Offset of the pivot from the anchor point in pixels (the Transform's localPosition x, y).
+  glm::vec2 anchoredPosition() const;
+  void SetAnchoredPosition(glm::vec2 position);
+
+  /// The rect on the screen in pixels, after every scale down to this element.
+  Rect ScreenRect() const;
+  bool Contains(glm::vec2 screenPoint) const { return ScreenRect().Contains(screenPoint); }
+  /// Origin, unscaled size and accumulated scale of this element on the screen.
+  UiFrame Frame() const;
+  /// The same, given the frame of the parent area (saves walking up the hierarchy).
+  UiFrame FrameIn(const UiFrame& parent) const;
+  /// The screen rect of a frame (size x scale, made positive for mirrored elements).
+  static Rect RectOf(const UiFrame& frame);
+
+  /// The frame children of the object are placed in: the screen for a Canvas object, else the element's own.
+  static UiFrame ParentFrameOf(const SceneObject& object);
+  /// The whole screen as a frame.
+  static UiFrame ScreenFrame();
+
+ private:
+  glm::vec2 sizeDelta_{100.0f, 100.0f};
+  glm::vec2 anchorMin_{0.5f};
+  glm::vec2 anchorMax_{0.5f};
+  glm::vec2 pivot_{0.5f};
+};
+
+}  // namespace eng

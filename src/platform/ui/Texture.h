@@ -1,0 +1,62 @@
+// Textures (RGBA8 pixels in memory, decoded from PNG/JPEG bytes) and sprites (an area of a texture with a pivot).
+// Pixel (0,0) is the lower-left corner; the renderer uploads a texture again whenever its version changes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Color.h"
+#include "platform/ui/Rect.h"
+
+namespace eng {
+
+class Texture2D {
+ public:
+  /// A texture of w x h transparent black pixels (negative sizes read as 0).
+  Texture2D(int w, int h);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// Rows from the bottom up, 4 bytes per pixel (r, g, b, a).
+  const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+  /// Bumped by every change of the pixels.
+  std::uint64_t version() const { return version_; }
+
+  /// Writes one pixel; coordinates outside the texture are ignored.
+  void SetPixel(int x, int y, Color c);
+  /// Reads one pixel; coordinates outside the texture are clamped to its edge (an empty texture reads as clear).
+  Color GetPixel(int x, int y) const;
+  /// Fills every pixel with one colour.
+  void Fill(Color c);
+
+  /// Decodes PNG, JPEG, BMP, TGA or GIF bytes; null (and a warning) when they are not a readable image.
+  static std::shared_ptr<Texture2D> LoadImage(const std::vector<std::uint8_t>& encoded);
+
+  std::string name;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> rgba_;
+  std::uint64_t version_ = 1;
+};
+
+struct Sprite {
+  std::shared_ptr<Texture2D> texture;
+  float x = 0, y = 0, w = 0, h = 0;  // area of the texture in pixels, from its lower-left corner
+  glm::vec2 pivot{0.5f};             // 0..1 of the area
+  std::string name;
+
+  Rect rect() const { return {x, y, w, h}; }
+  /// The texture-to-sprite conversion: a sprite over rect (pixels) of the texture.
+  /// Null, with a warning, when the texture is null or the rect is empty or outside the texture.
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, glm::vec2 pivot = glm::vec2(0.5f));
+  /// A sprite over the whole texture, pivot at its centre.
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture);
+};
+
+}  // namespace eng
