@@ -11,6 +11,11 @@
 namespace eng {
 namespace {
 
+glm::vec3 SafeDivide(const glm::vec3& v, const glm::vec3& scale) {
+  auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? 0.0f : a / b; };
+  return {div(v.x, scale.x), div(v.y, scale.y), div(v.z, scale.z)};
+}
+
 float Wrap360(float degrees) {
   float d = std::fmod(degrees, 360.0f);
   if (d < 0) d += 360.0f;
@@ -51,6 +56,9 @@ glm::mat4 Transform::localToWorldMatrix() const {
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+// Points and rotations go through the parent chain as position, rotation and scale (no 4x4 matrices):
+// the match asks for world poses thousands of times a frame.
 
 glm::vec3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -129,21 +137,24 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+  const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+  return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+  const glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+  return SafeDivide(glm::conjugate(localRotation_) * (inParent - localPosition_), localScale_);
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }
 
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
-  return glm::inverse(rotation()) * world;
+  return glm::conjugate(rotation()) * world;
 }
 
 glm::vec3 Transform::TransformVector(const glm::vec3& local) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 0.0f));
+  const glm::vec3 inParent = localRotation_ * (localScale_ * local);
+  return parent_ ? parent_->TransformVector(inParent) : inParent;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
