@@ -1,0 +1,368 @@
+// Benchmarks of the headless match: the cost of a live frame against the bare physics floor, the real-time
+// factor of a full match, heap allocations per frame, the net bulge per vertex, and the peak memory.
+// The program ends with one JSON line of the headline figures.
+// SOCCER_BENCH_ALLOC_TRACE=N prints the call stacks of the first N heap allocations made by measured match
+// frames to standard error (addresses as binary+offset, for addr2line -f -C -e soccer_bench).
+#include <benchmark/benchmark.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "match/Goal_Script.h"
+#include "match/NetBulge.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
+#include "platform/core/AppPaths.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Mesh.h"
+#include "sim/MatchRun.h"
+
+// ------------------------------------------------------------------------------------------------ counting heap
+
+// The replacements pair malloc with free on purpose; GCC cannot see that through the inlined operators.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<std::uint64_t> gAllocations{0};
+int gTraceLeft = 0;          // allocations still to print while tracing
+bool gTracing = false;
+bool gInTrace = false;
+
+void TraceAllocation(std::size_t size) {
+  if (!gTracing || gTraceLeft <= 0 || gInTrace) return;
+  gInTrace = true;
+  --gTraceLeft;
+  char line[64];
+  const int n = std::snprintf(line, sizeof line, "--- allocation of %zu bytes\n", size);
+  if (write(2, line, static_cast<size_t>(n)) < 0) {
+  }
+  void* frames[24];
+  const int depth = backtrace(frames, 24);
+  backtrace_symbols_fd(frames, depth, 2);
+  gInTrace = false;
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  TraceAllocation(size);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+// ------------------------------------------------------------------------------------------------ helpers
+
+struct Figures {
+  double frameUs = 0;
+  double floorUs = 0;
+  double realtimeFactor = 0;
+  double allocsPerFrame = -1;
+  double peakRssMb = 0;
+} gFigures;
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+// Frames run before measuring: the countdown (5 s) and the first passages of play, so every pool is warm.
+constexpr int kWarmupFrames = 60 * 30;
+
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+/// A match long enough never to end while it is measured.
+MatchSetup LongMatch(std::uint64_t seed) {
+  MatchSetup s;
+  s.seed = seed;
+  s.clockSeconds = 90 * 60;
+  s.frameTime = kFrameTime;
+  s.hashEvery = 1 << 30;
+  return s;
+}
+
+/// Peak resident memory of the process so far (VmHWM), megabytes.
+double PeakRssMb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      double kb = 0;
+      status >> kb;
+      return kb / 1024.0;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+/// Copies every collider and body of the live match into a runtime of its own (same shapes, poses, materials
+/// and body settings, no game components), so the physics world can be stepped alone.
+struct BodySpec {
+  eng::Collider::Kind kind;
+  glm::vec3 position, scale, center, size;
+  glm::quat rotation;
+  float radius, height;
+  int direction;
+  bool trigger;
+  eng::PhysicMaterial material;
+  bool hasBody, kinematic, gravity, continuous;
+  float mass, drag, angularDrag;
+  glm::vec3 velocity;
+};
+
+std::vector<BodySpec> TakeBodies(eng::Runtime& rt) {
+  std::vector<BodySpec> out;
+  for (const auto& o : rt.objects()) {
+    if (!o->activeInHierarchy()) continue;
+    for (eng::Collider* c : o->GetComponents<eng::Collider>()) {
+      if (!c->enabled()) continue;
+      BodySpec b{};
+      b.kind = c->kind();
+      b.position = o->transform().position();
+      b.rotation = o->transform().rotation();
+      b.scale = o->transform().lossyScale();
+      b.center = c->center();
+      b.trigger = c->isTrigger();
+      b.material = c->material();
+      if (auto* s = dynamic_cast<eng::SphereCollider*>(c)) b.radius = s->radius();
+      if (auto* s = dynamic_cast<eng::CapsuleCollider*>(c)) {
+        b.radius = s->radius();
+        b.height = s->height();
+        b.direction = s->direction();
+      }
+      if (auto* s = dynamic_cast<eng::BoxCollider*>(c)) b.size = s->size();
+      if (eng::RigidBody* body = o->GetComponent<eng::RigidBody>()) {
+        b.hasBody = true;
+        b.kinematic = body->isKinematic();
+        b.gravity = body->useGravity();
+        b.continuous = body->continuous();
+        b.mass = body->mass();
+        b.drag = body->drag();
+        b.angularDrag = body->angularDrag();
+        b.velocity = body->velocity();
+      }
+      out.push_back(b);
+    }
+  }
+  return out;
+}
+
+void BuildBodies(eng::Runtime& rt, const std::vector<BodySpec>& bodies) {
+  rt.Build([&] {
+    for (const BodySpec& b : bodies) {
+      eng::SceneObject& o = rt.CreateObject("Body");
+      o.transform().SetPosition(b.position);
+      o.transform().SetRotation(b.rotation);
+      o.transform().SetLocalScale(b.scale);
+      if (b.hasBody) {
+        auto& body = o.AddComponent<eng::RigidBody>();
+        body.SetMass(b.mass);
+        body.SetDrag(b.drag);
+        body.SetAngularDrag(b.angularDrag);
+        body.SetUseGravity(b.gravity);
+        body.SetKinematic(b.kinematic);
+        body.SetContinuous(b.continuous);
+        body.SetVelocity(b.velocity);
+      }
+      eng::Collider* c = nullptr;
+      switch (b.kind) {
+        case eng::Collider::Kind::Sphere: {
+          auto& s = o.AddComponent<eng::SphereCollider>();
+          s.SetRadius(b.radius);
+          c = &s;
+          break;
+        }
+        case eng::Collider::Kind::Capsule: {
+          auto& s = o.AddComponent<eng::CapsuleCollider>();
+          s.SetRadius(b.radius);
+          s.SetHeight(b.height);
+          s.SetDirection(b.direction);
+          c = &s;
+          break;
+        }
+        case eng::Collider::Kind::Box: {
+          auto& s = o.AddComponent<eng::BoxCollider>();
+          s.SetSize(b.size);
+          c = &s;
+          break;
+        }
+      }
+      c->SetCenter(b.center);
+      c->SetTrigger(b.trigger);
+      c->SetMaterial(b.material);
+    }
+  });
+}
+
+// ------------------------------------------------------------------------------------------------ benchmarks
+
+/// One frame of a live 11-a-side match played by the autopilot; the median frame and the heap allocations.
+void BM_MatchFrame(benchmark::State& state) {
+  MatchRun run(LongMatch(1));
+  for (int i = 0; i < kWarmupFrames; ++i) run.Step();
+  std::vector<double> samples;
+  samples.reserve(1 << 20);
+  std::uint64_t frames = 0, allocatingFrames = 0;
+  const std::uint64_t before = gAllocations.load();
+  gTracing = true;
+  for (auto _ : state) {
+    const std::uint64_t allocationsBefore = gAllocations.load(std::memory_order_relaxed);
+    const auto t0 = std::chrono::steady_clock::now();
+    run.Step();
+    const auto t1 = std::chrono::steady_clock::now();
+    allocatingFrames += gAllocations.load(std::memory_order_relaxed) != allocationsBefore;
+    if (samples.size() < samples.capacity()) samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    ++frames;
+  }
+  gTracing = false;
+  const std::uint64_t allocations = gAllocations.load() - before;
+  gFigures.frameUs = Median(samples);
+  gFigures.allocsPerFrame = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+  state.counters["median_us"] = gFigures.frameUs;
+  state.counters["allocs_per_frame"] = gFigures.allocsPerFrame;
+  state.counters["allocs"] = static_cast<double>(allocations);
+  // Frames in which anything was allocated at all (goals, passes, restarts, log lines), out of all frames.
+  state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+}
+BENCHMARK(BM_MatchFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+/// The floor: the same bodies in a runtime with nothing else, one frame of the same length.
+void BM_PhysicsFloor(benchmark::State& state) {
+  std::vector<BodySpec> bodies;
+  {
+    MatchRun run(LongMatch(1));
+    for (int i = 0; i < kWarmupFrames; ++i) run.Step();
+    bodies = TakeBodies(run.runtime());
+  }
+  eng::Runtime rt;
+  BuildBodies(rt, bodies);
+  rt.RunFrames(60, kFrameTime);
+  std::vector<double> samples;
+  samples.reserve(1 << 20);
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    rt.Frame(kFrameTime);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (samples.size() < samples.capacity()) samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+  }
+  gFigures.floorUs = Median(samples);
+  state.counters["median_us"] = gFigures.floorUs;
+  state.counters["bodies"] = static_cast<double>(bodies.size());
+}
+BENCHMARK(BM_PhysicsFloor)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+/// A full match (the game's own clock) with the autopilot, as the simulator runs it.
+void BM_FullMatch(benchmark::State& state) {
+  double factor = 0, frames = 0;
+  for (auto _ : state) {
+    MatchSetup setup;
+    setup.seed = 7;
+    setup.hashEvery = 1 << 30;
+    MatchRun run(setup);
+    const MatchResult r = run.Run();
+    factor = r.realtimeFactor;
+    frames = static_cast<double>(r.frames);
+  }
+  gFigures.realtimeFactor = factor;
+  state.counters["realtime_factor"] = factor;
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_FullMatch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The net bulge of one physics step against the net's vertex count (a ball inside the goal, in reach).
+void BM_NetBulge(benchmark::State& state) {
+  eng::Runtime rt;
+  eng::MeshFilter* net = nullptr;
+  rt.Build([&] {
+    eng::SceneObject& o = rt.CreateObject("Net");
+    net = &o.AddComponent<eng::MeshFilter>();
+  });
+  // A square net of side 4 in its local x-y plane, normals along +z, the ball half a unit behind its middle.
+  const int side = static_cast<int>(state.range(0));
+  std::vector<glm::vec3> rest;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      rest.emplace_back(4.0f * static_cast<float>(x) / static_cast<float>(side - 1) - 2.0f,
+                        4.0f * static_cast<float>(y) / static_cast<float>(side - 1) - 2.0f, 0.0f);
+  net->mesh.vertices = rest;
+  net->mesh.normals.assign(rest.size(), glm::vec3(0.0f, 0.0f, 1.0f));
+  const glm::vec3 ball(0.3f, 0.2f, 0.5f);
+  for (auto _ : state) {
+    NetBulge::Apply(*net, rest, ball, nullptr);
+    benchmark::DoNotOptimize(net->mesh.vertices.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rest.size()));
+  state.counters["vertices"] = static_cast<double>(rest.size());
+}
+BENCHMARK(BM_NetBulge)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+/// The vertex count of the match's own nets, for reading the bulge figures.
+void BM_MatchNetVertices(benchmark::State& state) {
+  MatchRun run(LongMatch(1));
+  run.Step();
+  double vertices = 0;
+  for (Goal_Script* goal : run.runtime().FindObjectsOfType<Goal_Script>())
+    if (goal->red) vertices = std::max(vertices, static_cast<double>(goal->red->mesh.vertices.size()));
+  for (auto _ : state) benchmark::DoNotOptimize(vertices);
+  state.counters["net_vertices"] = vertices;
+}
+BENCHMARK(BM_MatchNetVertices)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* trace = std::getenv("SOCCER_BENCH_ALLOC_TRACE")) {
+    gTraceLeft = std::atoi(trace);
+    void* warm[2];
+    backtrace(warm, 2);  // loads the unwinder now, not inside a traced allocation
+  }
+  eng::SetLogEcho(false, false, false);
+  eng::Settings::Load(eng::AppPaths::AssetsDir(), "");
+  eng::PlayerPrefs::Close();  // the profile stays in memory: a benchmark never writes the player's data
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gFigures.peakRssMb = PeakRssMb();
+  std::printf(
+      "{\"frame_us\":%.3f,\"physics_floor_us\":%.3f,\"frame_over_floor\":%.3f,\"realtime_factor\":%.1f,"
+      "\"allocs_per_frame\":%.4f,\"peak_rss_mb\":%.1f}\n",
+      gFigures.frameUs, gFigures.floorUs, gFigures.floorUs > 0 ? gFigures.frameUs / gFigures.floorUs : 0.0,
+      gFigures.realtimeFactor, gFigures.allocsPerFrame, gFigures.peakRssMb);
+  return 0;
+}

@@ -1,0 +1,192 @@
+#include "sim/MatchRun.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "data/FootballTeamsDataScriptable.h"
+#include "data/HandOver.h"
+#include "match/InGameState_Script.h"
+#include "match/Timer.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "scenes/FootballMatchScene.h"
+#include "scenes/Scenes.h"
+#include "sim/Autopilot.h"
+
+namespace {
+
+// The countdown before kick-off and the wait before the result page, seconds of game time.
+constexpr double kCountdownSeconds = 5.0;
+constexpr double kResultPageDelay = 2.0;
+// Slack on top of the expected length before a run is declared stuck.
+constexpr double kCapSlackSeconds = 60.0;
+// Until the clock is seen, a match may run this long.
+constexpr double kDefaultCapSeconds = 30.0 * 60.0;
+// The game writes this error-level line whenever the user takes a restart: it is expected, not a fault.
+constexpr const char* kRestartTakenLine = "Press Me";
+// The settings the match environment starts its clock from.
+constexpr const char* kClockMinutesKey = "matchMinutes";
+constexpr const char* kClockSecondsKey = "matchSeconds";
+
+std::uint64_t FramesFor(double seconds, float frameTime) {
+  return static_cast<std::uint64_t>(std::ceil(seconds / static_cast<double>(frameTime)));
+}
+
+}  // namespace
+
+const char* Difficulty::GameTypeOf(const std::string& name) {
+  if (name == "beginner") return "";
+  if (name == "advance") return "advance";
+  if (name == "pro") return "pro";
+  return nullptr;
+}
+
+std::vector<std::string> MatchRun::Countries() {
+  std::vector<std::string> out;
+  for (const FootballTeamData& team : FootballTeamsDataScriptable::Shared()->data) out.push_back(team.countryName);
+  return out;
+}
+
+MatchRun::MatchRun(MatchSetup setup) : setup_(std::move(setup)), hasher_(setup_.hashEvery, setup_.keepHashTrail) {
+  const char* gameType = Difficulty::GameTypeOf(setup_.difficulty);
+  if (!gameType) throw std::invalid_argument("unknown difficulty '" + setup_.difficulty + "'");
+  if (!(setup_.frameTime > 0.0f)) throw std::invalid_argument("the frame time must be above 0");
+
+  // What the menu would hand over for a quick match.
+  const std::vector<std::string> countries = Countries();
+  if (countries.size() < 2) throw std::runtime_error("the team catalogue needs at least two teams");
+  if (setup_.you.empty()) setup_.you = setup_.opponent == countries[0] ? countries[1] : countries[0];
+  if (setup_.opponent.empty()) setup_.opponent = setup_.you == countries[1] ? countries[0] : countries[1];
+  MenuHandOver::mode = 1;
+  MenuHandOver::matchType = "Quick";
+  MenuHandOver::playerCountry = setup_.you;
+  MenuHandOver::opponentCountry = setup_.opponent;
+  ModeSelectionHandOver::gameType = gameType;
+  if (setup_.clockSeconds > 0) {
+    // The clock is a process-wide setting: the run puts back what it found, so the next run sees the game's own.
+    savedClock_ = {eng::Settings::Get(kClockMinutesKey), eng::Settings::Get(kClockSecondsKey)};
+    clockSet_ = true;
+    eng::Settings::Set(kClockMinutesKey, std::to_string(setup_.clockSeconds / 60));
+    eng::Settings::Set(kClockSecondsKey, std::to_string(setup_.clockSeconds % 60));
+  }
+  InGameState_Script::finalResult.clear();
+  InGameState_Script::gameHasStated = false;
+  playedBefore_ = eng::PlayerPrefs::GetInt("played", 0);
+  frameCap_ = FramesFor(kDefaultCapSeconds, setup_.frameTime);
+
+  RegisterAllScenes();
+  eng::RuntimeConfig config;
+  config.seed = setup_.seed;
+  runtime_ = std::make_unique<eng::Runtime>(config);
+  if (setup_.replay) {
+    eng::ScriptedInput::Run(*runtime_, setup_.replay);
+  } else if (setup_.autopilot) {
+    AutopilotConfig pilot;
+    pilot.seed = setup_.seed;
+    autopilot_ = Autopilot::Attach(*runtime_, pilot);
+  }
+  runtime_->LoadScene(kFootballMatchScene);
+}
+
+MatchRun::~MatchRun() {
+  // The runtime goes first: its teardown may still log, and the capture must outlive it.
+  autopilot_.reset();
+  runtime_.reset();
+  if (clockSet_) {
+    // An empty text reads as absent: the environment then falls back to its default.
+    eng::Settings::Set(kClockMinutesKey, savedClock_[0]);
+    eng::Settings::Set(kClockSecondsKey, savedClock_[1]);
+  }
+}
+
+bool MatchRun::Step() {
+  if (done_) return false;
+  eng::Runtime& rt = *runtime_;
+  const auto start = std::chrono::steady_clock::now();
+  rt.Frame(setup_.frameTime);
+  wallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  const std::uint64_t frame = rt.time().frameCount;
+  if (!view_.attached()) view_.Attach(rt);
+  if (view_.attached()) {
+    observer_.Observe(view_, frame, rt.time().time);
+    hasher_.Sample(view_, frame);
+  }
+  if (!capKnown_) {
+    if (const Timer* clock = Timer::instance.get()) {
+      const double length = static_cast<double>(clock->Minutes) * 60.0 + static_cast<double>(clock->Seconds);
+      frameCap_ = FramesFor(kCountdownSeconds + length + kResultPageDelay + setup_.tailSeconds + kCapSlackSeconds,
+                            setup_.frameTime);
+      capKnown_ = true;
+    }
+  }
+
+  const InGameState_Script* director = view_.director();
+  const eng::SceneObject* page = director ? director->resultPage.get() : nullptr;
+  if (!resultShown_ && page && page->activeInHierarchy()) {
+    resultShown_ = true;
+    tailLeft_ = FramesFor(setup_.tailSeconds, setup_.frameTime);
+  }
+  if (resultShown_) {
+    if (tailLeft_ == 0) {
+      finished_ = true;
+      Finish();
+      return false;
+    }
+    --tailLeft_;
+  }
+  if (frame >= frameCap_) {
+    endFaults_.push_back("the match did not reach its result page within " + std::to_string(frameCap_) + " frames");
+    Finish();
+    return false;
+  }
+  return true;
+}
+
+void MatchRun::Finish() {
+  done_ = true;
+  const MatchStats& stats = observer_.stats();
+  if (stats.fullTimes != 1) endFaults_.push_back("full time came " + std::to_string(stats.fullTimes) + " times");
+  const int played = eng::PlayerPrefs::GetInt("played", 0) - playedBefore_;
+  if (played != 1) endFaults_.push_back("the profile's \"played\" rose by " + std::to_string(played));
+  if (const InGameState_Script* director = view_.director()) {
+    const int you = director->score_eq1, opp = director->score_eq2;
+    const char* expected = you > opp ? "win" : you < opp ? "lose" : "draw";
+    if (InGameState_Script::finalResult != expected)
+      endFaults_.push_back("the result is \"" + InGameState_Script::finalResult + "\" for " + std::to_string(you) +
+                           "-" + std::to_string(opp));
+  }
+  int reported = 0;
+  for (const eng::LogEntry& e : log_.entries()) {
+    if (e.level != eng::LogLevel::Error || e.text == kRestartTakenLine) continue;
+    if (++reported <= 5) endFaults_.push_back("error logged: " + e.text);
+  }
+  if (reported > 5) endFaults_.push_back(std::to_string(reported - 5) + " more error lines");
+}
+
+MatchResult MatchRun::Result() const {
+  MatchResult r;
+  r.stats = observer_.stats();
+  if (const InGameState_Script* director = view_.director()) {
+    r.scoreYou = director->score_eq1;
+    r.scoreOpponent = director->score_eq2;
+  }
+  r.result = InGameState_Script::finalResult;
+  r.frames = runtime_->time().frameCount;
+  r.gameSeconds = runtime_->time().time;
+  r.wallSeconds = wallSeconds_;
+  r.realtimeFactor = wallSeconds_ > 0 ? r.gameSeconds / wallSeconds_ : 0.0;
+  r.hash = hasher_.value();
+  r.finished = finished_;
+  r.faults = observer_.faults();
+  r.faults.insert(r.faults.end(), endFaults_.begin(), endFaults_.end());
+  return r;
+}
+
+MatchResult MatchRun::Run() {
+  while (Step()) {
+  }
+  return Result();
+}
