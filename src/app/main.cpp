@@ -1,14 +1,176 @@
-// The game's entry point.
+// The game's entry point: options, paths, settings and profile, the scenes, then a window or headless.
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
 
+#include "app/ControlBindings.h"
+#include "app/DesktopLoop.h"
+#include "app/DevScene.h"
+#include "app/Headless.h"
+#include "app/Options.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "data/FootballTeamsDataScriptable.h"
+#include "data/HandOver.h"
+#include "scenes/Scenes.h"
+#include "sim/Simulator.h"
+
+namespace {
+
+std::string DefaultScene() {
+  if (eng::Runtime::HasScene("Football_Match")) return "Football_Match";
+  return "Desktop_Showcase";
+}
+
+/// Until the menus hand over the countries, a match started from the command line needs two catalogue teams.
+bool ChooseTeams(const AppOptions& options, std::string& error) {
+  std::shared_ptr<const FootballTeamsDataScriptable> teams;
+  try {
+    teams = FootballTeamsDataScriptable::Shared();
+  } catch (const eng::AssetError& e) {
+    error = e.what();
+    return false;
+  }
+  auto known = [&](const std::string& name) { return teams && teams->Find(name) != nullptr; };
+  std::string home = options.homeTeam, away = options.awayTeam;
+  if (home.empty()) {
+    home = known("Brazil") ? "Brazil" : (teams && !teams->data.empty() ? teams->data.front().countryName : "");
+    away = known("Spain") ? "Spain" : (teams && teams->data.size() > 1 ? teams->data[1].countryName : home);
+  }
+  for (const std::string* name : {&home, &away})
+    if (!known(*name)) {
+      error = "no team named '" + *name + "' in the catalogue";
+      return false;
+    }
+  // --teams wins; otherwise countries already handed over (by a menu) stay.
+  if (!options.homeTeam.empty() || MenuHandOver::playerCountry.empty() || MenuHandOver::opponentCountry.empty()) {
+    MenuHandOver::playerCountry = home;
+    MenuHandOver::opponentCountry = away;
+  }
+  if (MenuHandOver::matchType.empty()) MenuHandOver::matchType = "Quick";
+  if (MenuHandOver::mode == 0) MenuHandOver::mode = 1;
+  return true;
+}
+
+/// The desktop controls: keys and pad buttons press the HUD buttons of the match.
+std::shared_ptr<ControlBindings> MatchControls() {
+  auto c = std::make_shared<ControlBindings>();
+  c->Bind(eng::Key::Space, "PassButton");
+  c->Bind(eng::Key::LeftControl, "KickButton");
+  c->Bind(eng::Key::Escape, "PauseButton");
+  c->Bind(eng::Key::Escape, "ResumeButton");
+  c->Bind(eng::GamepadButton::South, "PassButton");
+  c->Bind(eng::GamepadButton::West, "KickButton");
+  c->Bind(eng::GamepadButton::East, "KickButton");
+  c->Bind(eng::GamepadButton::Start, "PauseButton");
+  c->Bind(eng::GamepadButton::Start, "ResumeButton");
+  return c;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  eng::Runtime runtime;
-  runtime.RunFrames(60);
-  std::printf("World Soccer Cup: engine ran %llu frames headless\n",
-              static_cast<unsigned long long>(eng::Time::frameCount()));
-  return 0;
+  // The simulator reads its own options (its data directory is a fresh one unless given).
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--sim") return RunSimulator(argc, argv);
+
+  eng::AppPaths::ConsumeArgs(argc, argv);
+  const std::vector<std::string> overrides = eng::Settings::ConsumeArgs(argc, argv);
+  const OptionsResult parsed = ParseOptions(argc, argv);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "soccer: %s\n%s", parsed.error.c_str(), UsageText(argv[0]).c_str());
+    return 2;
+  }
+  const AppOptions& options = parsed.options;
+  if (options.help) {
+    std::printf("%s", UsageText(argv[0]).c_str());
+    return 0;
+  }
+
+  const std::string assets = eng::AppPaths::AssetsDir();
+  const std::string dataDir = eng::AppPaths::DataDir();
+  if (assets.empty()) {
+    std::fprintf(stderr, "soccer: cannot find the assets folder (use --assets DIR or SOCCER_ASSETS)\n");
+    return 1;
+  }
+  try {
+    eng::Settings::Load(assets, dataDir, overrides);
+  } catch (const eng::AssetError& e) {
+    std::fprintf(stderr, "soccer: %s\n", e.what());
+    return 1;
+  }
+
+  RegisterAllScenes();
+  RegisterShowcaseScene();
+  const std::string scene = options.scene.empty() ? DefaultScene() : options.scene;
+  if (!eng::Runtime::HasScene(scene)) {
+    std::fprintf(stderr, "soccer: no scene named '%s'\n", scene.c_str());
+    return 2;
+  }
+
+  std::shared_ptr<eng::ScriptedInput> script;
+  if (!options.scriptPath.empty()) {
+    std::ifstream in(options.scriptPath);
+    if (!in) {
+      std::fprintf(stderr, "soccer: cannot read the script %s\n", options.scriptPath.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    eng::ScriptedInput::ParseResult r = eng::ScriptedInput::Parse(text.str());
+    if (!r.ok()) {
+      std::fprintf(stderr, "soccer: %s: %s\n", options.scriptPath.c_str(), r.error.c_str());
+      return 2;
+    }
+    script = r.script;
+  }
+
+  if (scene == "Football_Match") {
+    std::string error;
+    if (!ChooseTeams(options, error)) {
+      std::fprintf(stderr, "soccer: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
+  eng::PlayerPrefs::Open(dataDir);
+  const std::shared_ptr<ControlBindings> controls = MatchControls();
+  auto makeRuntime = [&] {
+    eng::RuntimeConfig config;
+    config.seed = options.seed;
+    auto runtime = std::make_unique<eng::Runtime>(config);
+    runtime->Get<eng::AnimationSystem>().SetAssetsDirectory(assets);
+    auto& input = runtime->Get<eng::InputSystem>();
+    input.AddSource(controls);
+    if (script) eng::ScriptedInput::Run(*runtime, script);
+    return runtime;
+  };
+
+  int status = 0;
+  std::string why;
+  if (!options.headless && !DesktopAvailable(why)) {
+    std::fprintf(stderr, "soccer: %s; playing headless instead\n", why.c_str());
+    AppOptions headless = options;
+    headless.headless = true;
+    auto runtime = makeRuntime();
+    runtime->LoadScene(scene);
+    status = RunHeadless(headless, *runtime);
+  } else if (options.headless) {
+    if (!options.screenshots.empty()) std::fprintf(stderr, "soccer: screenshots need a window; none taken\n");
+    auto runtime = makeRuntime();
+    runtime->LoadScene(scene);
+    status = RunHeadless(options, *runtime);
+  } else {
+    status = RunDesktop(options, scene, dataDir, makeRuntime);
+  }
+  eng::PlayerPrefs::Close();
+  return status;
 }

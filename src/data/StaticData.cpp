@@ -1,6 +1,8 @@
 // Button feedback and player-type labels.
 #include "data/StaticData.h"
 
+#include "data/SoundManager.h"
+
 #include "platform/device/Haptics.h"
 #include "platform/prefs/PlayerPrefs.h"
 
@@ -15,7 +17,7 @@ void RequestPulse() {
 }  // namespace
 
 void StaticData::ButtonClick() {
-  // The click sound is played here once the sound-effects player exists.
+  SoundManager::Play(eSoundType::click);
   RequestPulse();
 }
 

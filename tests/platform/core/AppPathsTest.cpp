@@ -104,6 +104,8 @@ TEST_F(AppPathsTest, DataDirFallsBackThroughTheEnvironment) {
 TEST_F(AppPathsTest, AssetsAreFoundAboveTheExecutable) {
   ScopedEnv env;
   env.Set("SOCCER_ASSETS", std::nullopt);
+  const std::string tree = std::filesystem::path(SOCCER_ASSETS_DIR).parent_path().string() + "/";
+  if (std::string(SOCCER_BINARY_DIR).rfind(tree, 0) != 0) GTEST_SKIP() << "built outside the source tree";
   const std::string found = AppPaths::AssetsDir();
   ASSERT_FALSE(found.empty());
   EXPECT_TRUE(std::filesystem::equivalent(found, SOCCER_ASSETS_DIR)) << found;

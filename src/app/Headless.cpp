@@ -1,0 +1,43 @@
+// Headless driver. A match is finished when the director has written its result; a cap on the simulated
+// time keeps a scene that never ends (a menu, a broken match) from spinning for ever.
+#include "app/Headless.h"
+
+#include <cstdio>
+#include <string>
+
+#include "match/InGameState_Script.h"
+#include "platform/core/Runtime.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kMatchCap = 60.0 * 60.0;  // one hour of simulated time
+
+}  // namespace
+
+int RunHeadless(const AppOptions& options, eng::Runtime& runtime) {
+  const bool summary = options.exitAfter < 0;
+  const double limit = summary ? kMatchCap : options.exitAfter;
+  InGameState_Script::finalResult.clear();
+  std::uint64_t frames = 0;
+  while (runtime.time().unscaledTime < limit) {
+    runtime.Frame(kFrame);
+    ++frames;
+    if (summary && !InGameState_Script::finalResult.empty()) break;
+  }
+  const double seconds = runtime.time().unscaledTime;
+  InGameState_Script* director = InGameState_Script::instance.get();
+  if (!director) {
+    std::printf("%s: ran %llu frames (%.1f s) headless\n", runtime.activeScene().c_str(),
+                static_cast<unsigned long long>(frames), seconds);
+    return 0;
+  }
+  const std::string& result = InGameState_Script::finalResult;
+  std::printf("%s after %.1f s: %d - %d, %s\n", runtime.activeScene().c_str(), seconds, director->score_eq1,
+              director->score_eq2, result.empty() ? "not finished" : result.c_str());
+  if (summary && result.empty()) {
+    std::fprintf(stderr, "soccer: the match did not reach full time within %.0f s\n", kMatchCap);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,6 @@
+#include "data/WorldCupDataScriptable.h"
+
+WorldCupDataScriptable& WorldCupDataScriptable::Shared() {
+  static WorldCupDataScriptable record;
+  return record;
+}

@@ -1,0 +1,97 @@
+// The goalkeeper of either side: guards facing the ball, runs out at it, dives from its zones, catches low
+// balls, holds and throws the ball toward the centre, and walks home. Its tag alone tells the side.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "data/EPlayerType.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace eng {
+class Animator;
+class CapsuleCollider;
+class SceneObject;
+struct Collision;
+}  // namespace eng
+
+class Sphere;
+
+class GoalKeeper_Script : public eng::Component {
+ public:
+  enum class GoalKeeper_State : std::int32_t {
+    RESTING = 0,
+    GO_ORIGIN = 1,
+    STOLE_BALL = 2,
+    GET_BALL_DOWN = 3,
+    UP_WITH_BALL = 4,
+    PASS_HAND = 5,
+    THROW_GATE = 6,
+    JUMP_LEFT = 7,
+    JUMP_RIGHT = 8,
+    JUMP_LEFT_FLAT = 9,
+    JUMP_RIGHT_FLAT = 10,
+  };
+  using enum GoalKeeper_State;
+
+  // Tuning of the behaviour (world units, seconds, units per second).
+  static constexpr float kRunOutDistance = 10.0f;   ///< the ball closer than this makes a guarding keeper run out
+  static constexpr float kCatchHeight = 0.35f;      ///< local height below which a touching ball is caught
+  static constexpr float kRunSpeed = 6.0f;
+  static constexpr float kTurnPerFrame = 20.0f;     ///< degrees per frame at full steer
+  static constexpr float kHomeReached = 1.0f;
+  static constexpr float kReleaseAge = 0.65f;       ///< clip age at which the throw lets go
+  static constexpr float kDiveSlideAge = 0.45f;     ///< a dive slides sideways until this clip age
+  static constexpr float kHighDiveSpeed = 7.0f;
+  static constexpr float kLowDiveSpeed = 4.0f;
+
+  // Fields, in the order the game's documents list them. References to other objects are weak.
+  std::string Name;                                  ///< display name, written by the squad setup
+  EPlayerType playerType = EPlayerType::goalKeeper;  ///< roster role used to look up Name
+  int uniqueId = 0;                                  ///< roster index used to look up Name
+  std::string avatarId;
+  eng::Ref<eng::Animator> animator;                  ///< taken from the same object at start
+  float lastPlayedTime = 0.0f;                       ///< game time of the latest anim call
+  GoalKeeper_State state = RESTING;
+  eng::Ref<eng::SceneObject> center_field;           ///< faced while holding the ball
+  eng::Ref<Sphere> sphere;
+  glm::vec3 initial_Position{0.0f};                  ///< home point: the world position at start
+  eng::Ref<eng::SceneObject> hand_bone;              ///< a held ball is pinned to its position and rotation
+  float timeToSacar = 1.0f;                          ///< seconds from lifting the ball to the throw
+  eng::Ref<eng::CapsuleCollider> capsuleCollider;    ///< axis 1 upright, 0 while diving
+  std::string m_ClipName;
+  std::vector<eng::AnimatorClipInfo> m_CurrentClipInfo;
+
+  /// Records the game time in lastPlayedTime and plays the animation state.
+  void anim(std::string_view toPlay);
+  /// Whether the first clip playing on layer 0 has the name, ignoring letter case; false when none plays.
+  bool IsPlaying(std::string_view animationName);
+  /// Seconds of game time since the latest anim call.
+  float ClipAge() const;
+
+  void Start() override;
+  void Update() override;
+  void OnCollisionEnter(const eng::Collision& collision) override;
+  /// The catch: a low ball touching the keeper while the director is PLAYING.
+  void OnCollisionStay(const eng::Collision& collision) override;
+
+ private:
+  void Case_Resting();
+  void Case_GoOrigin();
+  void Case_StoleBall();
+  void Case_GetBallDown();
+  void Case_UpWithBall();
+  void Case_PassHand();
+  void Case_Jump(std::string_view clip, float side, float speed);
+  /// Runs toward a world point; returns its distance in the keeper's frame before the move.
+  float SteerTo(const glm::vec3& target);
+  void PinBall();
+  void FaceCenter();
+  void SetCapsuleAxis(int axis);
+};

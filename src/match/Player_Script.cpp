@@ -1,0 +1,557 @@
+#include "match/Player_Script.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/AvatarManager.h"
+#include "data/GameData.h"
+#include "data/HandOver.h"
+#include "match/InGameState_Script.h"
+#include "match/Sphere.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/Physics.h"
+
+namespace {
+
+constexpr float kTiny = 1e-5f;
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+glm::vec3 NormalizedOrZero(const glm::vec3& v) {
+  const float length = glm::length(v);
+  return length > kTiny ? v / length : glm::vec3(0.0f);
+}
+
+float Now() { return static_cast<float>(eng::Time::time()); }
+
+bool IsUserTeam(const eng::SceneObject& object) { return object.CompareTag("PlayerTeam1"); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Animation.
+
+void Player_Script::anim(std::string_view toPlay) {
+  lastPlayedTime = Now();
+  eng::Animator* a = animator.get();
+  if (!a) return;
+  // Asking for the state already playing carries it on rather than restarting it, so per-frame requests
+  // such as "run" keep the stride going.
+  if (a->currentStateName() == toPlay) return;
+  a->Play(toPlay);
+}
+
+bool Player_Script::IsPlaying(std::string_view animationName) {
+  eng::Animator* a = animator.get();
+  if (!a) {
+    m_CurrentClipInfo.clear();
+    return false;
+  }
+  m_CurrentClipInfo = a->GetCurrentAnimatorClipInfo(0);
+  if (m_CurrentClipInfo.empty()) return false;
+  m_ClipName = m_CurrentClipInfo.front().name;
+  return EqualsIgnoreCase(m_ClipName, animationName);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Set-up.
+
+void Player_Script::Awake() {
+  animator = GetComponent<eng::Animator>();
+  capsule_ = GetComponent<eng::CapsuleCollider>();
+  state = Player_State::MOVE_AUTOMATIC;
+  // Room for the one clip a query returns, so the per-frame queries never allocate.
+  m_CurrentClipInfo.reserve(1);
+  m_ClipName.reserve(32);
+}
+
+void Player_Script::Start() {
+  audioSource = GetComponent<eng::AudioSource>();
+  eng::Runtime& rt = runtime();
+  players.clear();
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("PlayerTeam1")) players.emplace_back(o);
+  oponents.clear();
+  for (eng::SceneObject* o : rt.FindGameObjectsWithTag("OponentTeam")) oponents.emplace_back(o);
+
+  if (gameObject().CompareTag("PlayerTeam1")) {
+    initialPosition = transform().position() + glm::vec3(0.0f, 0.0f, initialDisplacement);
+  } else if (gameObject().CompareTag("OponentTeam")) {
+    initialPosition = transform().position() - glm::vec3(0.0f, 0.0f, initialDisplacement);
+  } else {
+    initialPosition = transform().position();
+  }
+
+  const glm::quat head = headTransform ? headTransform->transform().rotation() : glm::quat(1, 0, 0, 0);
+  initialRotation = transform().rotation() * head;
+
+  inGameScript = rt.FindObjectOfType<InGameState_Script>();
+
+  if (isOpponent && inGameScript) {
+    switch (inGameScript->gameType) {
+      case InGameState_Script::GameType::beginner:
+        Speed = Strong = 0.65f;
+        break;
+      case InGameState_Script::GameType::advance:
+        Speed = Strong = 0.85f;
+        break;
+      case InGameState_Script::GameType::pro:
+        eng::Log("Load Opponent pro values");
+        Speed = Strong = 1.15f;
+        break;
+    }
+  }
+
+  HandleDress();
+  myActualStamina = static_cast<float>(GameData::GetMyStamina(playerName));
+
+  // The passer's team-mates, as components, for the receiver search.
+  teammates_.clear();
+  for (const auto& mate : IsUserTeam(gameObject()) ? players : oponents) {
+    if (!mate || mate.get() == &gameObject()) continue;
+    if (auto* script = mate->GetComponent<Player_Script>()) teammates_.emplace_back(script);
+  }
+}
+
+void Player_Script::HandleDress() {
+  const std::string& country = gameObject().tag().find("Player") != std::string::npos ? MenuHandOver::playerCountry
+                                                                                        : MenuHandOver::opponentCountry;
+  if (auto* avatar = GetComponent<AvatarManager>()) avatar->SetMyCountryAvatar(country);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Per frame.
+
+float Player_Script::StaminaFactor() const {
+  return std::clamp(stamina / STAMINA_DIVIDER, STAMINA_MIN, STAMINA_MAX);
+}
+
+void Player_Script::Update() {
+  if (!InGameState_Script::gameHasStated) return;
+  const float dt = eng::Time::deltaTime();
+  stamina = std::max(1.0f, std::min(stamina + 2.0f * dt, myActualStamina));
+
+  switch (state) {
+    case Player_State::RESTING: Case_Resting(); break;
+    case Player_State::GO_ORIGIN: Case_GoOrigin(); break;
+    case Player_State::CONTROLLING:
+      // A computer player lands here when a computer pass made it the ball's inputPlayer; the ball's
+      // selection hands it back soon.
+      if (gameObject().CompareTag("PlayerTeam1")) Case_Controlling();
+      break;
+    case Player_State::PASSING: Case_Passing(); break;
+    case Player_State::SHOOTING: Case_Shooting(); break;
+    case Player_State::MOVE_AUTOMATIC: Case_MoveAutomatic(); break;
+    case Player_State::ONE_STEP_BACK: Case_OneStepBack(); break;
+    case Player_State::STOLE_BALL: Case_StoleBall(); break;
+    case Player_State::OPONENT_ATTACK: Case_Oponent_Attack(); break;
+    case Player_State::PICK_BALL: Case_PickBall(); break;
+    case Player_State::CHANGE_DIRECTION: Case_ChangeDirection(); break;
+    case Player_State::THROW_BAND:
+    case Player_State::THROW_CORNER: break;  // the director moves the player
+  }
+
+  timeToBeSelectable -= dt;
+  temporallyUnselectable = timeToBeSelectable >= 0.0f;
+}
+
+void Player_Script::OnGUI() {
+  // The engine calls this twice a frame and once per input event, so the carrier tires faster than it recovers.
+  if (InGameState_Script::gameHasStated && OwnsBall()) stamina -= 1.5f * eng::Time::deltaTime();
+}
+
+void Player_Script::LateUpdate() {
+  eng::SceneObject* head = headTransform.get();
+  Sphere* ball = sphere.get();
+  if (!head || !ball) return;
+  const glm::vec3 ballPosition = ball->transform().position();
+  if (transform().InverseTransformPoint(ballPosition).z <= 0.0f) return;
+  eng::Transform& h = head->transform();
+  const glm::vec3 target = ballPosition + glm::vec3(0.0f, 1.0f, 0.0f);
+  if (glm::length(target - h.position()) <= kTiny) return;
+  h.LookAt(target);
+  h.SetRotation(h.rotation() * initialRotation);
+  const glm::vec3 e = h.eulerAngles();
+  h.SetEulerAngles({e.x, e.y, -90.0f});
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Movement helpers.
+
+bool Player_Script::OwnsBall() const {
+  const Sphere* ball = sphere.get();
+  return ball && ball->owner.get() == &gameObject();
+}
+
+float Player_Script::SteerTo(const glm::vec3& target, float* distance, float* localZ) const {
+  const glm::vec3 local = transform().InverseTransformPoint(target);
+  const float d = glm::length(local);
+  if (distance) *distance = d;
+  if (localZ) *localZ = local.z;
+  return d > kTiny ? local.x / d : 0.0f;
+}
+
+void Player_Script::TurnBy(float degrees) {
+  if (degrees != 0.0f) transform().Rotate(glm::vec3(0.0f, 1.0f, 0.0f), degrees, eng::Space::Self);
+}
+
+void Player_Script::MoveForward(float speed) {
+  transform().SetPosition(transform().position() + transform().forward() * (speed * eng::Time::deltaTime()));
+}
+
+void Player_Script::LookAtFlat(const glm::vec3& point) {
+  const glm::vec3 p = transform().position();
+  const glm::vec3 flat(point.x, p.y, point.z);
+  if (glm::length(flat - p) > kTiny) transform().LookAt(flat);
+}
+
+void Player_Script::PlaySound(const std::shared_ptr<eng::AudioClip>& clip) {
+  eng::AudioSource* source = audioSource.get();
+  if (source && clip) source->PlayOneShot(clip);
+}
+
+void Player_Script::IncrementPassCount() { GameData::SetPassCount(playerName, GameData::GetPassCount(playerName) + 1); }
+
+void Player_Script::IncrementShootCount() {
+  GameData::SetShootCount(playerName, GameData::GetShootCount(playerName) + 1);
+}
+
+bool Player_Script::NoOneInFront(const std::vector<eng::Ref<eng::SceneObject>>& team_players) const {
+  for (const auto& member : team_players) {
+    if (member && transform().InverseTransformPoint(member->transform().position()).z > 0.0f) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The user's control.
+
+void Player_Script::Case_Controlling() {
+  Sphere* ball = sphere.get();
+  if (!ball) return;
+  if (ball->inputPlayer.get() != &gameObject()) {
+    state = Player_State::MOVE_AUTOMATIC;
+    return;
+  }
+  const float h = ball->fHorizontal;
+  const float v = ball->fVertical;
+  const float dt = eng::Time::deltaTime();
+
+  if (h == 0.0f && v == 0.0f) {
+    anim("repose");
+  } else {
+    oldVelocityPlayer = actualVelocityPlayer;
+
+    float b = 5.0f;
+    if (OwnsBall()) {
+      if (IsPlaying("repose")) {
+        anim("start_ball");
+        b = 1.0f;
+      }
+      if (!IsPlaying("start_ball")) anim("run_ball");
+    } else {
+      if (IsPlaying("repose")) {
+        b = 1.0f;
+        anim("start");
+      }
+      if (!IsPlaying("start")) anim("run");
+    }
+
+    // Steer relative to the camera, which carries the director.
+    const InGameState_Script* director = inGame ? inGame.get() : inGameScript.get();
+    const eng::Transform& cam = director ? director->transform() : transform();
+    const glm::vec3 r = cam.right();
+    const glm::vec3 f = cam.forward();
+    const glm::vec3 p = transform().position();
+    LookAtFlat({p.x + r.x * h + f.x * v, p.y, p.z + r.z * h + f.z * v});
+
+    actualVelocityPlayer = transform().forward() * (b * dt * StaminaFactor() * Speed);
+    transform().SetPosition(p + actualVelocityPlayer);
+
+    // Drag-back: a turn of more than 90 degrees with the ball pushes it the new way.
+    const glm::vec3 before = NormalizedOrZero(oldVelocityPlayer);
+    const glm::vec3 after = NormalizedOrZero(actualVelocityPlayer);
+    if (glm::dot(before, after) < 0.0f && OwnsBall()) {
+      anim("change_sense");
+      state = Player_State::CHANGE_DIRECTION;
+      transform().SetForward(-transform().forward());
+      ball->owner.reset();
+      if (auto* capsule = capsule_.get()) capsule->SetEnabled(false);
+      if (auto* body = ball->body()) body->AddForce(transform().forward() * -700.0f);
+    }
+  }
+
+  if (ball->bPassButton && OwnsBall()) {
+    anim("pass");
+    timeToBeSelectable = 2.0f;
+    state = Player_State::PASSING;
+    ball->pressingPassButton = false;
+    PlaySound(passSound);
+    IncrementPassCount();
+  }
+  if (ball->bShootButtonFinished && OwnsBall()) {
+    anim("shoot");
+    timeToBeSelectable = 2.0f;
+    state = Player_State::SHOOTING;
+    ball->bShootButtonFinished = false;
+    ball->pressingShootButton = false;
+    PlaySound(kickSound);
+    IncrementShootCount();
+  }
+}
+
+void Player_Script::Case_ChangeDirection() {
+  if (IsPlaying("change_sense")) return;
+  if (auto* capsule = capsule_.get()) capsule->SetEnabled(true);
+  transform().SetForward(-transform().forward());
+  anim("repose");
+  state = Player_State::CONTROLLING;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Passes and shots (both teams).
+
+void Player_Script::Case_Passing() {
+  const bool playing = IsPlaying("pass");
+  if (!playing) state = Player_State::MOVE_AUTOMATIC;
+  if (playing && Now() - lastPlayedTime >= 0.3f && OwnsBall()) ReleasePass();
+}
+
+void Player_Script::ReleasePass() {
+  Sphere* ball = sphere.get();
+  ball->owner.reset();
+  const bool user = IsUserTeam(gameObject());
+
+  Player_Script* receiver = nullptr;
+  float best = 0.0f;
+  for (const auto& ref : teammates_) {
+    Player_Script* mate = ref.get();
+    if (!mate) continue;
+    const glm::vec3 mateAt = mate->transform().position();
+    const glm::vec3 local = transform().InverseTransformPoint(mateAt);
+    const float d = glm::length(mateAt - transform().position());
+    if (local.z <= 0.0f) continue;
+    float score;
+    if (user) {
+      if (std::fabs(local.x) >= 5.0f || d >= 15.0f) continue;
+      score = std::fabs(local.x);
+    } else {
+      if (std::fabs(local.x) >= 15.0f) continue;
+      score = std::fabs(local.x) + d;
+    }
+    if (!receiver || score < best) {
+      receiver = mate;
+      best = score;
+    }
+  }
+
+  eng::RigidBody* body = ball->body();
+  if (!receiver) {
+    if (body) body->SetVelocity(transform().forward() * 20.0f);
+    return;
+  }
+  ball->inputPlayer = &receiver->gameObject();
+  const glm::vec3 offset = receiver->transform().position() - transform().position();
+  const glm::vec3 u = NormalizedOrZero(offset);
+  const float s = std::clamp(1.4f * glm::length(offset), 15.0f, 40.0f);
+  if (body) body->SetVelocity({u.x * s, s / 5.0f, u.z * s});
+}
+
+void Player_Script::Case_Shooting() {
+  const bool playing = IsPlaying("shoot");
+  if (!playing) state = Player_State::MOVE_AUTOMATIC;
+  if (!(playing && Now() - lastPlayedTime >= 0.2f && OwnsBall())) return;
+  state = Player_State::MOVE_AUTOMATIC;
+  Sphere* ball = sphere.get();
+  ball->owner.reset();
+  const glm::vec3 f = transform().forward();
+  const float y = IsUserTeam(gameObject()) ? 5.0f : eng::Random::Range(4.0f, 10.0f);
+  if (auto* body = ball->body()) body->SetVelocity({f.x * 30.0f, y, f.z * 30.0f});
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Computer-driven states (both teams position the same way).
+
+void Player_Script::Case_Resting() {
+  if (Sphere* ball = sphere.get()) LookAtFlat(ball->transform().position());
+  anim("repose");
+}
+
+void Player_Script::Case_GoOrigin() {
+  anim("run");
+  float d = 0.0f;
+  float z = 0.0f;
+  float s = SteerTo(initialPosition, &d, &z);
+  if (s == 0.0f && z < 0.0f) s = 10.0f;  // home straight behind: turn round
+  inputSteer = s;
+  TurnBy(10.0f * s);
+  MoveForward(3.0f * StaminaFactor() * Speed);
+  MoveForward(3.0f);
+  if (d < 1.0f) state = Player_State::MOVE_AUTOMATIC;
+}
+
+void Player_Script::Case_MoveAutomatic() {
+  Sphere* ball = sphere.get();
+  if (!ball) return;
+  timeToRemove += eng::Time::deltaTime();
+  const glm::vec3 p = transform().position();
+  const glm::vec3 ballAt = ball->transform().position();
+  const float dHome = glm::length(initialPosition - p);
+  const float dBall = glm::length(ballAt - p);
+  const glm::vec3 u = NormalizedOrZero(ballAt - p);
+
+  if (dHome > maxDistanceFromPosition) {
+    float z = 0.0f;
+    float s = SteerTo(initialPosition, nullptr, &z);
+    if (s == 0.0f && z < 0.0f) s = 10.0f;
+    inputSteer = s;
+    TurnBy(20.0f * s);
+    anim("run");
+    MoveForward(5.5f * StaminaFactor() * Speed);
+    return;
+  }
+
+  // The point on the circle around home in the direction of the ball.
+  const glm::vec3 target = initialPosition + u * maxDistanceFromPosition;
+  if (dBall > 5.0f) {
+    float dP = 0.0f;
+    float z = 0.0f;
+    float s = SteerTo(target, &dP, &z);
+    if (z < 0.0f && s == 0.0f) s = 10.0f;
+    inputSteer = s;
+    if (s > 0.0f) TurnBy(20.0f * s);  // a positioner only turns to its right
+    if (dP < 1.5f) {
+      LookAtFlat(ballAt);
+      anim("repose");
+      timeToRemove = 0.0f;
+    } else if (timeToRemove > 1.0f) {
+      anim("run");
+      MoveForward(5.5f * StaminaFactor() * Speed);
+    }
+  } else if (dBall >= 2.0f) {
+    LookAtFlat(ballAt);
+    anim("repose");
+    timeToRemove = 0.0f;
+  } else {
+    anim("back_loop");
+    state = Player_State::ONE_STEP_BACK;
+  }
+}
+
+void Player_Script::Case_OneStepBack() {
+  if (!IsPlaying("back_loop")) state = Player_State::MOVE_AUTOMATIC;
+  MoveForward(-6.0f);
+}
+
+void Player_Script::Case_StoleBall() {
+  Sphere* ball = sphere.get();
+  if (!ball) return;
+  const float s = SteerTo(ball->transform().position());
+  inputSteer = s;
+  TurnBy(20.0f * s);
+  anim("run");
+  MoveForward(4.5f * StaminaFactor() * Speed);
+}
+
+void Player_Script::Case_Oponent_Attack() {
+  actualVelocityPlayer = transform().forward() * (5.0f * eng::Time::deltaTime());
+  anim("run_ball");
+  eng::SceneObject* goal = goalPosition.get();
+  if (goal) {
+    const float s = SteerTo(goal->transform().position());
+    inputSteer = s;
+    TurnBy(10.0f * s);
+  }
+  MoveForward(4.0f * StaminaFactor() * Speed);
+
+  timeToPass -= eng::Time::deltaTime();
+  if (timeToPass < 0.0f && NoOneInFront(oponents)) {
+    timeToPass = eng::Random::Range(1.0f, 5.0f);
+    state = Player_State::PASSING;
+    anim("pass");
+    PlaySound(passSound);
+    timeToBeSelectable = 1.0f;
+  }
+
+  if (!goal) return;
+  const glm::vec3 goalAt = goal->transform().position();
+  const float dG = glm::length(goalAt - transform().position());
+  if (dG < 20.0f && transform().InverseTransformPoint(goalAt).z > 0.0f) {
+    state = Player_State::SHOOTING;
+    anim("shoot");
+    PlaySound(kickSound);
+    timeToBeSelectable = 1.0f;
+  }
+}
+
+void Player_Script::Case_PickBall() {
+  MoveForward(5.0f);
+  if (IsPlaying("enter")) return;
+  state = gameObject().CompareTag("OponentTeam") ? Player_State::OPONENT_ATTACK : Player_State::MOVE_AUTOMATIC;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Contact with the ball.
+
+void Player_Script::OnCollisionEnter(const eng::Collision& collision) {
+  if (collision.gameObject) HandleBallContact(*collision.gameObject);
+}
+
+void Player_Script::OnCollisionStay(const eng::Collision& collision) {
+  if (collision.gameObject) HandleBallContact(*collision.gameObject);
+}
+
+void Player_Script::HandleBallContact(eng::SceneObject& other) {
+  if (!other.CompareTag("Ball") || temporallyUnselectable) return;
+  // A touch counts once per physics step, whether the engine reports it as the start of a contact or as
+  // a contact that goes on.
+  const std::uint64_t step = runtime().Get<eng::PhysicsWorld>().steps();
+  if (hasContactStep_ && contactStep_ == step) return;
+  hasContactStep_ = true;
+  contactStep_ = step;
+
+  InGameState_Script* director = inGame ? inGame.get() : inGameScript.get();
+  if (director) director->lastTouched = &gameObject();
+
+  Sphere* ball = sphere.get();
+  if (!ball) return;
+  eng::SceneObject* owner = ball->owner.get();
+  if (owner && owner->tag() != gameObject().tag()) {
+    const bool user = IsUserTeam(gameObject());
+    if (user && !ball->bPassButton) return;
+    Player_Script* carrier = owner->GetComponent<Player_Script>();
+    if (!carrier) return;
+    const float a = Strong + eng::Random::Range(0.0f, 1.0f);
+    const float b = carrier->Strong + eng::Random::Range(0.0f, 1.0f);
+    if (a < b) {
+      anim("back_loop");
+      state = Player_State::ONE_STEP_BACK;
+      timeToBeSelectable = 0.5f;
+      temporallyUnselectable = true;
+      return;
+    }
+    carrier->state = Player_State::ONE_STEP_BACK;
+    carrier->timeToBeSelectable = 2.0f;
+    carrier->temporallyUnselectable = true;
+    ball->owner = &gameObject();
+    ball->lastOwner = &gameObject();
+    state = Player_State::PICK_BALL;
+    if (eng::Animator* a2 = animator.get()) a2->Play("enter");
+    return;
+  }
+
+  if (transform().InverseTransformPoint(other.transform().position()).y < 0.35f) {
+    if (eng::RigidBody* body = ball->body()) body->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ball->owner = &gameObject();
+    ball->lastOwner = &gameObject();
+    if (gameObject().CompareTag("OponentTeam")) state = Player_State::OPONENT_ATTACK;
+  }
+}

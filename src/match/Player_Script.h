@@ -1,0 +1,145 @@
+// A field player of either team: a small state machine steered by the user, the computer, the ball and
+// the director; moves kinematically, passes, shoots, tackles and tires.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "data/EPlayerType.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace eng {
+class Animator;
+class AudioClip;
+class AudioSource;
+class CapsuleCollider;
+class SceneObject;
+struct Collision;
+}  // namespace eng
+
+class InGameState_Script;
+class Sphere;
+
+class Player_Script : public eng::Component {
+ public:
+  static constexpr float STAMINA_DIVIDER = 100.0f;
+  static constexpr float STAMINA_MIN = 0.3f;
+  static constexpr float STAMINA_MAX = 1.0f;
+  static constexpr float initialDisplacement = 20.0f;
+
+  enum class Player_State : int {
+    RESTING = 0,
+    GO_ORIGIN = 1,
+    CONTROLLING = 2,
+    PASSING = 3,
+    SHOOTING = 4,
+    MOVE_AUTOMATIC = 5,
+    ONE_STEP_BACK = 6,
+    STOLE_BALL = 7,
+    OPONENT_ATTACK = 8,
+    PICK_BALL = 9,
+    CHANGE_DIRECTION = 10,
+    THROW_BAND = 11,
+    THROW_CORNER = 12,
+  };
+
+  enum class TypePlayer : int { DEFENDER = 0, MIDDLER = 1, ATTACKER = 2 };
+
+  // Fields, in the order the game's documents list them. References to other objects are weak.
+  std::string playerName;                      ///< display name; key of the per-player profile values
+  eng::Ref<eng::SceneObject> headOverPoint;    ///< point above the head that anchors the floating tag
+  bool isOpponent = false;
+  std::shared_ptr<eng::AudioClip> kickSound;
+  std::shared_ptr<eng::AudioClip> passSound;
+  eng::Ref<eng::AudioSource> audioSource;      ///< taken at start from the same object
+  eng::Ref<InGameState_Script> inGameScript;   ///< the director, found at start (for gameType)
+  EPlayerType playerType = EPlayerType::attacker;
+  int uniqueId = 0;
+  std::string avatarId;
+  TypePlayer type = TypePlayer::MIDDLER;
+  float Speed = 1.0f;
+  float Strong = 1.0f;
+  int totalGoal = 0;
+  int throwIn = 0;
+  glm::vec3 actualVelocityPlayer{0.0f};        ///< displacement of the latest controlled or attacking frame
+  glm::vec3 oldVelocityPlayer{0.0f};
+  eng::Ref<Sphere> sphere;
+  std::vector<eng::Ref<eng::SceneObject>> players;   ///< tagged "PlayerTeam1", found at start
+  std::vector<eng::Ref<eng::SceneObject>> oponents;  ///< tagged "OponentTeam"; a computer player's own team
+  glm::vec3 initialPosition{0.0f};             ///< home position, set at start
+  float inputSteer = 0.0f;
+  eng::Ref<eng::SceneObject> goalPosition;     ///< the point a computer attacker runs and shoots at
+  eng::Ref<eng::SceneObject> headTransform;    ///< the head bone
+  bool temporallyUnselectable = true;
+  float timeToBeSelectable = 1.0f;             ///< seconds; drives temporallyUnselectable
+  float maxDistanceFromPosition = 20.0f;
+  Player_State state = Player_State::MOVE_AUTOMATIC;
+  float timeToRemove = 3.0f;                   ///< seconds; positioning delay
+  float timeToPass = 1.0f;                     ///< seconds; computer pass timer
+  eng::Ref<eng::SceneObject> hand_bone;        ///< holds the ball over the head at a throw-in
+  eng::Ref<InGameState_Script> inGame;         ///< the director on the main camera
+  glm::quat initialRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float stamina = 64.0f;
+  eng::Ref<eng::Animator> animator;
+  float lastPlayedTime = 0.0f;                 ///< game time of the latest anim request
+  float myActualStamina = 100.0f;              ///< stamina ceiling from the profile
+  std::string m_ClipName;
+  std::vector<eng::AnimatorClipInfo> m_CurrentClipInfo;
+
+  /// Records the game time in lastPlayedTime and plays the animation state.
+  void anim(std::string_view toPlay);
+  /// Whether the first clip playing on layer 0 has the name, ignoring letter case.
+  bool IsPlaying(std::string_view animationName);
+  /// stamina / 100.
+  float GetStamina() const { return stamina / STAMINA_DIVIDER; }
+  /// Dresses the body in the kit of the player's country (user's side by tag, else the opponent's).
+  void HandleDress();
+  void Case_Controlling();
+  void Case_Oponent_Attack();
+  /// True as soon as one member of the list lies in front of this player.
+  bool NoOneInFront(const std::vector<eng::Ref<eng::SceneObject>>& team_players) const;
+  /// stamina / 100 limited to 0.3..1.
+  float StaminaFactor() const;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnGUI() override;
+  void OnCollisionEnter(const eng::Collision& collision) override;
+  void OnCollisionStay(const eng::Collision& collision) override;
+
+ private:
+  void Case_Resting();
+  void Case_GoOrigin();
+  void Case_Passing();
+  void Case_Shooting();
+  void Case_MoveAutomatic();
+  void Case_OneStepBack();
+  void Case_StoleBall();
+  void Case_PickBall();
+  void Case_ChangeDirection();
+  void HandleBallContact(eng::SceneObject& other);
+  void ReleasePass();
+  bool OwnsBall() const;
+  /// x / d of a world point in this player's frame; d and the local z come back through the pointers.
+  float SteerTo(const glm::vec3& target, float* distance = nullptr, float* localZ = nullptr) const;
+  void TurnBy(float degrees);
+  void MoveForward(float speed);
+  void LookAtFlat(const glm::vec3& point);
+  void PlaySound(const std::shared_ptr<eng::AudioClip>& clip);
+  void IncrementPassCount();
+  void IncrementShootCount();
+
+  std::vector<eng::Ref<Player_Script>> teammates_;  // the passer's team as components, never itself
+  eng::Ref<eng::CapsuleCollider> capsule_;
+  std::uint64_t contactStep_ = 0;  // the fixed step whose ball contact was already handled
+  bool hasContactStep_ = false;
+};

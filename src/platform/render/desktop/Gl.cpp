@@ -1,0 +1,161 @@
+// Shader building and buffer helpers for the desktop renderer.
+#include "platform/render/desktop/Gl.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace eng::gl {
+namespace {
+
+GLuint Compile(GLenum type, const char* source, const char* label) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glDeleteShader(shader);
+    throw std::runtime_error(std::string("shader ") + label + ": " + log);
+  }
+  return shader;
+}
+
+}  // namespace
+
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, const char* label) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, label);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, label);
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    glDeleteProgram(program);
+    throw std::runtime_error(std::string("program ") + label + ": " + log);
+  }
+  return program;
+}
+
+GpuMesh::~GpuMesh() { Release(); }
+
+GpuMesh::GpuMesh(GpuMesh&& o) noexcept { *this = std::move(o); }
+
+GpuMesh& GpuMesh::operator=(GpuMesh&& o) noexcept {
+  if (this != &o) {
+    Release();
+    std::swap(vao_, o.vao_);
+    std::swap(vbo_, o.vbo_);
+    std::swap(ebo_, o.ebo_);
+    std::swap(vertexCapacity_, o.vertexCapacity_);
+    std::swap(indexCapacity_, o.indexCapacity_);
+    std::swap(indexCount_, o.indexCount_);
+  }
+  return *this;
+}
+
+void GpuMesh::Release() {
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ebo_) glDeleteBuffers(1, &ebo_);
+  vao_ = vbo_ = ebo_ = 0;
+  vertexCapacity_ = indexCapacity_ = 0;
+  indexCount_ = 0;
+}
+
+void GpuMesh::Upload(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
+                     std::size_t indexCount, bool dynamic) {
+  if (!vao_) {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ebo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  } else {
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+  }
+  const GLenum usage = dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+  const auto vbytes = static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex));
+  const auto ibytes = static_cast<GLsizeiptr>(indexCount * sizeof(std::uint32_t));
+  if (vertexCount > vertexCapacity_) {
+    glBufferData(GL_ARRAY_BUFFER, vbytes, vertices, usage);
+    vertexCapacity_ = vertexCount;
+  } else if (vertexCount) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, vertices);
+  }
+  if (indexCount > indexCapacity_) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, ibytes, indices, usage);
+    indexCapacity_ = indexCount;
+  } else if (indexCount) {
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, indices);
+  }
+  indexCount_ = static_cast<GLsizei>(indexCount);
+  glBindVertexArray(0);
+}
+
+void GpuMesh::Draw() const {
+  if (!indexCount_) return;
+  glBindVertexArray(vao_);
+  glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+}
+
+Texture::~Texture() {
+  if (id_) glDeleteTextures(1, &id_);
+}
+
+Texture::Texture(Texture&& o) noexcept { *this = std::move(o); }
+
+Texture& Texture::operator=(Texture&& o) noexcept {
+  if (this != &o) {
+    std::swap(id_, o.id_);
+    std::swap(width_, o.width_);
+    std::swap(height_, o.height_);
+  }
+  return *this;
+}
+
+void Texture::Upload(int w, int h, const std::uint8_t* pixels, bool singleChannel, bool mipmaps, bool repeat) {
+  if (!id_) glGenTextures(1, &id_);
+  glBindTexture(GL_TEXTURE_2D, id_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (singleChannel) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  }
+  const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  width_ = w;
+  height_ = h;
+}
+
+void Texture::Bind(int unit) const {
+  glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+  glBindTexture(GL_TEXTURE_2D, id_);
+}
+
+}  // namespace eng::gl

@@ -1,0 +1,64 @@
+// Private to the desktop frontend: the OpenGL entry points (through libepoxy) and small helpers for
+// shader programs and vertex buffers. Only render/desktop sources include this.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render/desktop/MeshData.h"
+
+namespace eng::gl {
+
+/// Compiles and links a program from GLSL 330 core sources; throws std::runtime_error with the log on failure.
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, const char* label);
+
+/// A mesh on the GPU: vertex array, vertex and index buffers.
+class GpuMesh {
+ public:
+  GpuMesh() = default;
+  ~GpuMesh();
+  GpuMesh(const GpuMesh&) = delete;
+  GpuMesh& operator=(const GpuMesh&) = delete;
+  GpuMesh(GpuMesh&& other) noexcept;
+  GpuMesh& operator=(GpuMesh&& other) noexcept;
+
+  /// Uploads (or re-uploads in place) the triangles; dynamic meshes keep their buffers and grow them.
+  void Upload(const Vertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
+              std::size_t indexCount, bool dynamic);
+  void Upload(const MeshData& data) { Upload(data.vertices.data(), data.vertices.size(), data.indices.data(), data.indices.size(), false); }
+  void Draw() const;
+  bool empty() const { return indexCount_ == 0; }
+
+ private:
+  void Release();
+  GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
+  std::size_t vertexCapacity_ = 0, indexCapacity_ = 0;
+  GLsizei indexCount_ = 0;
+};
+
+/// An RGBA8 texture (or R8 for glyph coverage).
+class Texture {
+ public:
+  Texture() = default;
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  Texture(Texture&& other) noexcept;
+  Texture& operator=(Texture&& other) noexcept;
+
+  /// Uploads w x h pixels (rows from v = 0, the bottom, up; 4 bytes per pixel, or 1 when singleChannel).
+  void Upload(int w, int h, const std::uint8_t* pixels, bool singleChannel, bool mipmaps, bool repeat);
+  void Bind(int unit) const;
+  GLuint id() const { return id_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  GLuint id_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace eng::gl

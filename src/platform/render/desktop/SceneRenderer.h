@@ -1,0 +1,105 @@
+// Private to the desktop frontend: draws the 3D scene (every visible eng::Renderer) from Camera::main()
+// with one directional light and ambient, plus blob shadows. Needs a current GL 3.3 core context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Color.h"
+#include "platform/core/Object.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/desktop/FigurePose.h"
+#include "platform/render/desktop/Gl.h"
+#include "platform/render/desktop/Textures.h"
+
+namespace eng {
+
+class Runtime;
+class Renderer;
+class Texture2D;
+struct Material;
+
+namespace gl {
+
+/// Uploads eng::Texture2D pixels on first use and again whenever the texture's version changes.
+class TextureCache {
+ public:
+  /// The GL texture of t (uploaded or refreshed now if needed).
+  const Texture& Get(const std::shared_ptr<Texture2D>& t);
+  /// Drops the GL copies of textures nobody holds any more.
+  void Sweep();
+
+ private:
+  struct Entry {
+    std::weak_ptr<Texture2D> source;
+    std::uint64_t version = 0;
+    Texture texture;
+  };
+  std::unordered_map<const Texture2D*, Entry> entries_;
+};
+
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(TextureCache& textures);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  /// The lines painted on the pitch plane (see Textures.h).
+  void SetPitchMarkings(const PitchMarkings& markings);
+  /// Clears the viewport and draws the scene of the runtime from its main camera.
+  void Draw(Runtime& runtime, int width, int height);
+
+  /// Renderers drawn in the last frame (for the statistics line).
+  int drawnLastFrame() const { return drawn_; }
+
+ private:
+  enum class Style : int { Lit = 0, Net = 1, Unlit = 2 };
+  struct Translucent {
+    Renderer* renderer;
+    glm::mat4 model;
+    float distance;
+  };
+  struct MeshEntry {
+    Ref<Component> owner;
+    std::uint64_t version = ~0ull;
+    GpuMesh gpu;
+    std::vector<glm::vec2> cellScale;  // nets: texture coordinates to string cells, per vertex
+    bool seen = false;
+  };
+
+  void DrawRenderer(Renderer& r, const glm::mat4& model, float seconds);
+  void DrawFigure(Renderer& r, const glm::mat4& model, float seconds);
+  void DrawMeshFilter(Renderer& r, const glm::mat4& model);
+  void DrawShadows(Runtime& runtime, float groundY);
+  void Part(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color, const Texture* texture = nullptr);
+  void SetStyle(Style s);
+  const Texture* TextureOf(const Material& m);
+  bool IsPitch(const Renderer& r) const;
+  const Texture& PitchTexture(float extentX, float extentZ, const Color& grass);
+
+  TextureCache& textures_;
+  GLuint program_ = 0;
+  GLint uModel_ = -1, uViewProj_ = -1, uNormal_ = -1, uColor_ = -1, uUseTex_ = -1, uStyle_ = -1;
+  GLint uLightDir_ = -1, uCamPos_ = -1, uWave_ = -1, uTime_ = -1, uTex_ = -1;
+  GpuMesh box_, sphere_, cylinder_, plane_, disc_, cloth_;
+  Texture ball_, shadow_, pitch_;
+  glm::vec2 pitchExtent_{0.0f};
+  Color pitchGrass_;
+  PitchMarkings markings_;
+  std::unordered_map<const Component*, MeshEntry> meshes_;
+  MeshData scratch_;
+  std::vector<Translucent> translucent_;
+  glm::mat4 viewProj_{1.0f};
+  glm::vec3 camPos_{0.0f};
+  Style style_ = Style::Lit;
+  int drawn_ = 0;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace gl
+}  // namespace eng

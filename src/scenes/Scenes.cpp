@@ -1,0 +1,5 @@
+#include "scenes/Scenes.h"
+
+#include "scenes/FootballMatchScene.h"
+
+void RegisterAllScenes() { RegisterFootballMatchScene(); }

@@ -1,0 +1,174 @@
+// The game executable's command line and its keyboard/gamepad controls of the HUD buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ControlBindings.h"
+#include "app/Options.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+
+OptionsResult Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "soccer");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(AppOptions, ReadsEveryOption) {
+  const OptionsResult r = Parse({"--scene", "Football_Match", "--script=play.txt", "--screenshot", "2.5:/tmp/a.png",
+                                 "--screenshot=10:/tmp/b c.png", "--exit-after", "12", "--seed=42", "--teams",
+                                 "Brazil:Spain", "--headless", "--stats", "--fixed-step", "--fullscreen",
+                                 "--no-vsync", "--mute", "--size", "640x360", "--screenshot-scale", "2"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  const AppOptions& o = r.options;
+  EXPECT_EQ(o.scene, "Football_Match");
+  EXPECT_EQ(o.scriptPath, "play.txt");
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_DOUBLE_EQ(o.screenshots[0].time, 2.5);
+  EXPECT_EQ(o.screenshots[0].path, "/tmp/a.png");
+  EXPECT_EQ(o.screenshots[1].path, "/tmp/b c.png");
+  EXPECT_DOUBLE_EQ(o.exitAfter, 12);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_TRUE(o.seedGiven);
+  EXPECT_EQ(o.homeTeam, "Brazil");
+  EXPECT_EQ(o.awayTeam, "Spain");
+  EXPECT_TRUE(o.headless && o.stats && o.fixedStep && o.fullscreen);
+  EXPECT_FALSE(o.vsync);
+  EXPECT_FALSE(o.sound);
+  EXPECT_EQ(o.width, 640);
+  EXPECT_EQ(o.height, 360);
+  EXPECT_EQ(o.screenshotShrink, 2);
+
+  const AppOptions defaults = Parse({}).options;
+  EXPECT_TRUE(defaults.scene.empty());
+  EXPECT_LT(defaults.exitAfter, 0);
+  EXPECT_FALSE(defaults.headless);
+  EXPECT_EQ(defaults.width, 1280);
+  EXPECT_EQ(defaults.height, 720);
+}
+
+TEST(AppOptions, RefusesWhatItCannotUse) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"extra"}, "unknown option 'extra'"},
+      {{"--scene"}, "--scene needs a value"},
+      {{"--screenshot", "later.png"}, "--screenshot needs TIME:PATH"},
+      {{"--screenshot", "-1:a.png"}, "--screenshot needs TIME:PATH"},
+      {{"--screenshot", "3:"}, "--screenshot needs TIME:PATH"},
+      {{"--exit-after", "soon"}, "--exit-after needs seconds"},
+      {{"--exit-after", "nan"}, "--exit-after needs seconds"},
+      {{"--seed", "-3"}, "--seed needs a whole number"},
+      {{"--seed", "12abc"}, "--seed needs a whole number"},
+      {{"--size", "10x10"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "1280"}, "--size needs WIDTHxHEIGHT"},
+      {{"--teams", "Brazil"}, "--teams needs HOME:AWAY"},
+      {{"--screenshot-scale", "0"}, "--screenshot-scale needs a whole number"},
+      {{"--headless=yes"}, "--headless takes no value"},
+  };
+  for (const Case& c : cases) {
+    const OptionsResult r = Parse(c.args);
+    EXPECT_FALSE(r.ok()) << c.args[0];
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+  }
+  EXPECT_NE(UsageText("soccer").find("--screenshot T:PATH"), std::string::npos);
+}
+
+/// A canvas with one button, and a page that can cover it.
+class AppControls : public testing::Test {
+ protected:
+  void SetUp() override {
+    runtime.Build([&] {
+      eng::SceneObject& canvas = runtime.CreateObject("Canvas");
+      canvas.AddComponent<eng::Canvas>();
+      eng::SceneObject& b = runtime.CreateObject("PassButton", &canvas.transform());
+      auto& rect = b.AddComponent<eng::RectTransform>();
+      rect.SetAnchor({1, 0});
+      rect.SetSize(150, 150);
+      rect.SetAnchoredPosition({-100, 100});
+      b.AddComponent<eng::Image>();
+      button = &b.AddComponent<eng::Button>();
+      button->onPointerDown.AddListener([this] { ++downs; });
+      button->onClick.AddListener([this] { ++clicks; });
+      page = &runtime.CreateObject("Page", &canvas.transform());
+      auto& pageRect = page->AddComponent<eng::RectTransform>();
+      pageRect.SetAnchors({0, 0}, {1, 1});
+      pageRect.SetSize(0, 0);
+      page->AddComponent<eng::Image>();
+      page->SetActive(false);
+    });
+    controls = std::make_shared<ControlBindings>();
+    controls->Bind(eng::Key::Space, "PassButton");
+    controls->Bind(eng::GamepadButton::South, "PassButton");
+    input().AddSource(controls);
+  }
+  eng::InputSystem& input() { return runtime.Get<eng::InputSystem>(); }
+
+  eng::Runtime runtime;
+  eng::Button* button = nullptr;
+  eng::SceneObject* page = nullptr;
+  std::shared_ptr<ControlBindings> controls;
+  int downs = 0, clicks = 0;
+};
+
+TEST_F(AppControls, AKeyHoldsTheButtonLikeAFinger) {
+  input().PushKey(eng::Key::Space, true);
+  runtime.RunFrames(2);  // the binding sees the key one frame later
+  EXPECT_EQ(downs, 1);
+  EXPECT_TRUE(button->pressed());
+  EXPECT_EQ(clicks, 0);
+  runtime.RunFrames(5);
+  EXPECT_EQ(downs, 1);  // held, not repeated
+  input().PushKey(eng::Key::Space, false);
+  runtime.RunFrames(2);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(button->pressed());
+
+  // The pad's button does the same; key and pad together still make one press.
+  input().PushGamepadButton(eng::GamepadButton::South, true);
+  input().PushKey(eng::Key::Space, true);
+  runtime.RunFrames(2);
+  input().PushKey(eng::Key::Space, false);
+  runtime.RunFrames(2);
+  EXPECT_TRUE(button->pressed());
+  input().PushGamepadButton(eng::GamepadButton::South, false);
+  runtime.RunFrames(2);
+  EXPECT_EQ(downs, 2);
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(AppControls, ACoveredOrHiddenButtonIsNotPressed) {
+  page->SetActive(true);
+  input().PushKey(eng::Key::Space, true);
+  runtime.RunFrames(2);
+  input().PushKey(eng::Key::Space, false);
+  runtime.RunFrames(2);
+  EXPECT_EQ(downs, 0);
+  EXPECT_EQ(clicks, 0);
+
+  page->SetActive(false);
+  button->gameObject().SetActive(false);
+  input().PushKey(eng::Key::Space, true);
+  runtime.RunFrames(2);
+  EXPECT_EQ(downs, 0);
+  // Shown again while the key is still held: the press lands then.
+  button->gameObject().SetActive(true);
+  runtime.RunFrames(2);
+  EXPECT_EQ(downs, 1);
+  input().PushKey(eng::Key::Space, false);
+  runtime.RunFrames(2);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The ball: input and requests, carrying, the user's selection (at most every half second), the computer's
+// single chaser, the floating tag and the shadow.
+#include <gtest/gtest.h>
+
+#include "match/MatchFixture.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace matchtest {
+namespace {
+
+using BallTest = MatchFixture;
+
+int SelectableChasers(const std::vector<Player_Script*>& team) {
+  int n = 0;
+  for (const Player_Script* p : team)
+    if (!p->temporallyUnselectable && p->state == State::STOLE_BALL) ++n;
+  return n;
+}
+
+TEST_F(BallTest, PassAndKickRequestsLatchAsTheButtonsSay) {
+  Sphere& b = ball();
+  auto script = std::make_shared<eng::ScriptedInput>();
+  script->AtFrame(3).Tap("PassButton").AtFrame(8).Press("KickButton").AtFrame(12).Release("KickButton");
+  eng::ScriptedInput::Run(*runtime, script);
+
+  Frames(5);
+  EXPECT_TRUE(b.pressingPassButton);  // stays after the release
+  EXPECT_TRUE(b.bPassButton);
+  Frames(4);
+  EXPECT_TRUE(b.bShootButtonFinished);
+  Frames(4);
+  EXPECT_FALSE(b.bShootButtonFinished);  // releasing the kick button cancels the shot
+
+  // The desktop keys: Space holds a pass request, releasing Left Control requests a shot.
+  auto keys = std::make_shared<eng::ScriptedInput>();
+  keys->AtFrame(20).KeyDown(eng::Key::LeftControl).AtFrame(22).KeyUp(eng::Key::LeftControl);
+  eng::ScriptedInput::Run(*runtime, keys);
+  b.pressingPassButton = false;
+  Frames(7);
+  EXPECT_FALSE(b.bPassButton);
+  EXPECT_FALSE(b.bShootButtonFinished);
+  Frames(3);
+  EXPECT_TRUE(b.bShootButtonFinished);
+}
+
+TEST_F(BallTest, TheOwnerCarriesTheBallAheadAndTheTagFollowsIt) {
+  Frames(2);  // still in the countdown: nobody acts, the ball still carries
+  Player_Script& carrier = *users()[5];
+  carrier.transform().SetPosition({3.0f, 0.0f, -4.0f});
+  carrier.transform().SetForward({1.0f, 0.0f, 0.0f});
+  carrier.stamina = 42.0f;
+  GiveBall(carrier);
+  ballBody().SetAngularVelocity({3.0f, 0.0f, 0.0f});
+  Frames(1);
+  const glm::vec3 expected = glm::vec3(3.0f, 0.0f, -4.0f) + glm::vec3(1.0f, 0.0f, 0.0f) / 1.5f +
+                             glm::vec3(0.0f, 1.0f, 0.0f) / 5.0f;
+  EXPECT_NEAR(glm::length(ball().transform().position() - expected), 0.0f, 1e-3f);
+  // Joystick centred: the user's dribbler stops the spin at once.
+  EXPECT_NEAR(glm::length(ballBody().angularVelocity()), 0.0f, 1e-4f);
+
+  PlayerBar& bar = director().bar;
+  EXPECT_TRUE(bar.obj->activeSelf());
+  EXPECT_EQ(bar.textName->text(), carrier.playerName);
+  EXPECT_FLOAT_EQ(bar.fillAmountStrength->fillAmount(), 0.42f);
+
+  // The shadow lies under the ball.
+  const glm::vec3 shadow = ball().shadowBall->transform().position();
+  EXPECT_NEAR(shadow.x, ball().transform().position().x, 1e-4f);
+  EXPECT_NEAR(shadow.z, ball().transform().position().z, 1e-4f);
+  EXPECT_FLOAT_EQ(shadow.y, 0.35f);
+
+  ball().owner.reset();
+  Frames(1);
+  EXPECT_FALSE(bar.obj->activeSelf());
+}
+
+TEST_F(BallTest, TheSelectionChangesAtMostEveryHalfSecondAndFollowsTheNearest) {
+  UntilLive();
+  FreezeEveryone();
+  Player_Script& a = *users()[0];
+  Player_Script& b = *users()[1];
+  // Both stay on their spots: home is where they stand and they keep no distance from it.
+  for (auto [p, x] : {std::pair{&a, -10.0f}, {&b, 10.0f}}) {
+    Release(*p, State::MOVE_AUTOMATIC);
+    p->transform().SetPosition({x, 0.0f, 0.0f});
+    p->initialPosition = p->transform().position();
+    p->maxDistanceFromPosition = 0.0f;
+  }
+  PlaceBall({-7.0f, 0.22f, 0.0f});
+  Seconds(0.6f);
+  EXPECT_EQ(ball().inputPlayer.get(), &a.gameObject());
+  EXPECT_EQ(a.state, State::CONTROLLING);
+
+  // Record every change of selection while the ball hops between the two.
+  double lastChange = -1.0;  // unknown until the first change is seen
+  eng::SceneObject* selected = ball().inputPlayer.get();
+  double shortest = 1e9;
+  int changes = 0;
+  for (int i = 0; i < 64 * 6; ++i) {
+    if (i % 13 == 0) PlaceBall({(i / 13) % 2 ? -7.0f : 7.0f, 0.22f, 0.0f});
+    Frames(1);
+    if (ball().inputPlayer.get() != selected) {
+      if (lastChange >= 0.0) shortest = std::min(shortest, Now() - lastChange);
+      lastChange = Now();
+      selected = ball().inputPlayer.get();
+      ++changes;
+    }
+  }
+  EXPECT_GE(changes, 5);
+  EXPECT_GE(shortest, 0.5 - 1e-6);
+  // The player that lost the selection hands itself back to positioning.
+  eng::SceneObject* other = selected == &a.gameObject() ? &b.gameObject() : &a.gameObject();
+  EXPECT_NE(other->GetComponent<Player_Script>()->state, State::CONTROLLING);
+
+  // Nobody selectable: the selection empties and nothing breaks.
+  Freeze(a, a.transform().position());
+  Freeze(b, b.transform().position());
+  Seconds(1.0f);
+  EXPECT_FALSE(ball().inputPlayer);
+}
+
+TEST_F(BallTest, ExactlyOneSelectableComputerPlayerChasesAFreeBallInEitherUpdateOrder) {
+  for (bool reversed : {false, true}) {
+    Reopen(11, "");
+    runtime->SetReverseUpdateOrder(reversed);
+    UntilLive();
+    // Checked on frames where the ball's selection surely ran with the same facts: open play and a free or
+    // user-held ball both at the end of the last frame and now, and a computer player selectable throughout.
+    int checked = 0;
+    bool wasOpen = false;
+    std::vector<bool> wasSelectable(computers().size(), false);
+    for (int i = 0; i < 64 * 20; ++i) {
+      Frames(1);
+      eng::SceneObject* owner = ball().owner.get();
+      const bool open = director().state == InGameState::PLAYING && (!owner || owner->CompareTag("PlayerTeam1"));
+      bool steadySelectable = false;
+      const auto team = computers();
+      for (size_t k = 0; k < team.size(); ++k) {
+        steadySelectable |= wasSelectable[k] && !team[k]->temporallyUnselectable;
+        wasSelectable[k] = !team[k]->temporallyUnselectable;
+      }
+      const bool check = open && wasOpen && steadySelectable;
+      wasOpen = open;
+      if (!check) continue;
+      ASSERT_EQ(SelectableChasers(team), 1) << "reversed " << reversed << " at " << Now();
+      ++checked;
+    }
+    EXPECT_GT(checked, 64 * 5) << "reversed " << reversed;
+  }
+}
+
+TEST_F(BallTest, TheChaserIsTheNearestSelectableComputerPlayer) {
+  UntilLive();
+  FreezeEveryone();
+  Player_Script& near = *computers()[2];
+  Player_Script& far = *computers()[3];
+  Player_Script& frozen = *computers()[4];
+  Release(near, State::MOVE_AUTOMATIC);
+  Release(far, State::MOVE_AUTOMATIC);
+  near.transform().SetPosition({0.0f, 0.0f, 12.0f});
+  near.transform().SetForward({0.0f, 0.0f, -1.0f});  // a chaser does not turn for a ball straight behind
+  far.transform().SetPosition({0.0f, 0.0f, 20.0f});
+  frozen.transform().SetPosition({0.0f, 0.0f, 6.0f});  // nearer, but unselectable
+  PlaceBall({0.0f, 0.22f, 0.0f});
+  Frames(1);
+  EXPECT_EQ(near.state, State::STOLE_BALL);
+  EXPECT_EQ(far.state, State::MOVE_AUTOMATIC);
+  EXPECT_EQ(frozen.state, State::THROW_BAND);
+  // The chaser runs at the ball.
+  const float before = glm::length(near.transform().position());
+  Seconds(0.5f);
+  EXPECT_LT(glm::length(near.transform().position()), before - 0.8f);
+}
+
+TEST_F(BallTest, OutsideOpenPlayNobodyIsSelectedOrSentChasing) {
+  UntilLive();
+  Seconds(2.0f);
+  InGameState_Script& d = director();
+  d.state = InGameState::GOAL;  // any phase but PLAYING
+  d.timeToChangeState = 1e6f;   // keep its handler from running
+  FreezeEveryone();
+  Release(*computers()[0], State::RESTING);
+  Release(*users()[0], State::RESTING);
+  eng::SceneObject* selected = ball().inputPlayer.get();
+  Seconds(1.5f);
+  EXPECT_EQ(ball().inputPlayer.get(), selected);
+  EXPECT_EQ(computers()[0]->state, State::RESTING);
+  EXPECT_EQ(users()[0]->state, State::RESTING);
+}
+
+}  // namespace
+}  // namespace matchtest

@@ -1,0 +1,373 @@
+// Field players: the user's dribble, drag-back, passes and shots, stamina, the computer's attack, and contact
+// with the ball (pick-ups and tackles with the runtime's random rolls).
+#include <gtest/gtest.h>
+
+#include "data/GameData.h"
+#include "match/MatchFixture.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+
+namespace matchtest {
+namespace {
+
+class PlayerTest : public MatchFixture {
+ protected:
+  /// Live play with everybody parked; the given players are put at their spots facing the way given.
+  void Stage() {
+    UntilLive();
+    FreezeEveryone();
+  }
+  static void Place(Player_Script& p, glm::vec3 at, glm::vec3 facing) {
+    p.transform().SetPosition(at);
+    p.transform().SetForward(facing);
+  }
+  /// Makes p the user's controlled carrier, standing.
+  void Control(Player_Script& p) {
+    Release(p, State::CONTROLLING);
+    GiveBall(p);
+    ball().inputPlayer = &p.gameObject();
+    ball().timeToSelectAgain = 0.0f;
+    p.stamina = 100.0f;
+    p.myActualStamina = 100.0f;
+  }
+  /// Runs until the ball is released (no owner); the velocity read then is the one the release set.
+  bool UntilReleased(float limit = 1.0f) {
+    for (int i = 0; i < static_cast<int>(limit * 64); ++i) {
+      Frames(1);
+      if (!ball().owner) return true;
+    }
+    return false;
+  }
+  static void ExpectVelocity(glm::vec3 got, glm::vec3 want) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f);
+    EXPECT_NEAR(got.y, want.y, 1e-3f);
+    EXPECT_NEAR(got.z, want.z, 1e-3f);
+  }
+};
+
+TEST_F(PlayerTest, TheUserDribblesWhereTheJoystickPointsAtFiveUnitsPerSecond) {
+  Stage();
+  Player_Script& p = *users()[5];
+  Place(p, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 1.0f});
+  Control(p);
+  Frames(2);
+  Stick({1.0f, 0.0f});  // right on the screen
+  Frames(1);
+  // The first step out of a standstill is a fifth of the running pace.
+  EXPECT_NEAR(glm::length(p.actualVelocityPlayer), 1.0f * kDt * p.StaminaFactor(), 1e-4f);
+  Frames(20);
+  const glm::vec3 before = p.transform().position();
+  Frames(32);
+  const glm::vec3 moved = p.transform().position() - before;
+  EXPECT_NEAR(glm::length(moved), 5.0f * 0.5f * p.StaminaFactor(), 0.05f);
+  // It runs along the camera's right, flattened onto the pitch.
+  glm::vec3 right = director().transform().right();
+  right.y = 0.0f;
+  EXPECT_GT(glm::dot(glm::normalize(moved), glm::normalize(right)), 0.95f);
+  EXPECT_EQ(ball().owner.get(), &p.gameObject());
+  const glm::vec3 ahead = p.transform().position() + p.transform().forward() / 1.5f;
+  EXPECT_NEAR(glm::length(glm::vec2(ball().transform().position().x - ahead.x, ball().transform().position().z - ahead.z)),
+              0.0f, 0.2f);
+}
+
+TEST_F(PlayerTest, ReversingWithTheBallPushesItTheNewWayAndGivesControlBack) {
+  Stage();
+  Player_Script& p = *users()[5];
+  Place(p, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 1.0f});
+  Control(p);
+  Stick({1.0f, 0.0f});
+  Frames(16);
+  Stick({-1.0f, 0.0f});
+  Frames(1);
+  EXPECT_EQ(p.state, State::CHANGE_DIRECTION);
+  EXPECT_FALSE(ball().owner);
+  EXPECT_FALSE(p.GetComponent<eng::CapsuleCollider>()->enabled());
+  Frames(2);
+  // 700 over one physics step of a ball of mass 8: about 1.75 units per second along the new direction.
+  glm::vec3 left = -director().transform().right();
+  left.y = 0.0f;
+  const glm::vec3 v = ballBody().velocity();
+  EXPECT_GT(glm::dot(glm::vec3(v.x, 0.0f, v.z), glm::normalize(left)), 1.0f);
+  Seconds(0.5f);  // "change_sense" is over
+  EXPECT_TRUE(p.GetComponent<eng::CapsuleCollider>()->enabled());
+  EXPECT_NE(p.state, State::CHANGE_DIRECTION);
+  EXPECT_GT(glm::dot(p.transform().forward(), glm::normalize(left)), 0.9f);
+}
+
+struct PassCase {
+  const char* name;
+  bool computer;
+  std::vector<glm::vec3> mates;  // positions in the passer's frame (passer at the origin facing +z)
+  int receiver;                  // index into mates, or -1 for none
+};
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayerPass : public PlayerTest, public testing::WithParamInterface<PassCase> {};
+
+TEST_P(PlayerPass, TheReceiverAndThePaceFollowTheGeometry) {
+  const PassCase& c = GetParam();
+  Stage();
+  // The passer stands at the origin facing +z; its parked team-mates stay behind it.
+  auto team = c.computer ? computers() : users();
+  for (size_t i = 0; i < team.size(); ++i) Freeze(*team[i], {-20.0f + 2.0f * static_cast<float>(i), 0.0f, -30.0f});
+  Player_Script& passer = *team[0];
+  Place(passer, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+  for (size_t i = 0; i < c.mates.size(); ++i) team[i + 1]->transform().SetPosition(c.mates[i]);
+  const int passesBefore = GameData::GetPassCount(passer.playerName);
+
+  if (c.computer) {
+    Release(passer, State::PASSING);
+    GiveBall(passer);
+    passer.anim("pass");
+  } else {
+    Control(passer);
+    ball().pressingPassButton = true;
+  }
+  ASSERT_TRUE(UntilReleased());
+  const glm::vec3 v = ballBody().velocity();
+  if (c.receiver < 0) {
+    ExpectVelocity(v, {0.0f, 0.0f, 20.0f});
+  } else {
+    const glm::vec3 to = c.mates[static_cast<size_t>(c.receiver)];
+    const float s = std::clamp(1.4f * glm::length(to), 15.0f, 40.0f);
+    const glm::vec3 u = glm::normalize(to);
+    ExpectVelocity(v, {u.x * s, s / 5.0f, u.z * s});
+    EXPECT_EQ(ball().inputPlayer.get(), &team[static_cast<size_t>(c.receiver) + 1]->gameObject());
+  }
+  if (!c.computer) {
+    EXPECT_FALSE(ball().pressingPassButton);
+    EXPECT_EQ(GameData::GetPassCount(passer.playerName), passesBefore + 1);
+    EXPECT_TRUE(passer.temporallyUnselectable);  // for 2 s
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, PlayerPass,
+    testing::Values(
+        PassCase{"user_short_pass_at_the_lower_limit", false, {{0, 0, 10}}, 0},
+        PassCase{"user_smallest_sideways_offset_wins", false, {{4, 0, 8}, {-1, 0, 12}}, 1},
+        PassCase{"user_too_far", false, {{0, 0, 16}}, -1},
+        PassCase{"user_too_wide", false, {{5, 0, 5}}, -1},
+        PassCase{"user_behind", false, {{0, 0, -5}}, -1},
+        PassCase{"computer_sideways_plus_distance", true, {{14, 0, 20}, {2, 0, 39}}, 0},
+        PassCase{"computer_long_pass_at_the_upper_limit", true, {{0, 0, 40}}, 0},
+        PassCase{"computer_too_wide", true, {{15, 0, 3}}, -1}),
+    [](const testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerTest, AShotGoesWhereTheShooterFaces) {
+  Stage();
+  Player_Script& p = *users()[9];
+  const glm::vec3 facing = glm::normalize(glm::vec3(0.6f, 0.0f, 0.8f));
+  Place(p, {0.0f, 0.0f, 10.0f}, facing);
+  Control(p);
+  ball().bShootButtonFinished = true;
+  const int shotsBefore = GameData::GetShootCount(p.playerName);
+  ASSERT_TRUE(UntilReleased());
+  ExpectVelocity(ballBody().velocity(), {facing.x * 30.0f, 5.0f, facing.z * 30.0f});
+  EXPECT_FALSE(ball().bShootButtonFinished);
+  EXPECT_EQ(GameData::GetShootCount(p.playerName), shotsBefore + 1);
+  EXPECT_EQ(p.state, State::MOVE_AUTOMATIC);
+
+  // A computer shot rises by a random 4 to 10.
+  Player_Script& c = *computers()[9];
+  Place(c, {0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, -1.0f});
+  Release(c, State::SHOOTING);
+  GiveBall(c);
+  c.anim("shoot");
+  ASSERT_TRUE(UntilReleased());
+  const glm::vec3 v = ballBody().velocity();
+  EXPECT_NEAR(v.z, -30.0f, 1e-3f);
+  EXPECT_GE(v.y, 4.0f);
+  EXPECT_LE(v.y, 10.0f);
+}
+
+TEST_F(PlayerTest, ACarrierTiresOnEveryGuiPassAndRecoversPerFrame) {
+  Stage();
+  Player_Script& p = *users()[5];
+  Place(p, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 1.0f});
+  Control(p);
+  p.stamina = 60.0f;
+  Frames(64);
+  // +2 per second recovery, -1.5 x 2 GUI passes per frame: one stamina point lost per second.
+  EXPECT_NEAR(p.stamina, 59.0f, 0.05f);
+  EXPECT_NEAR(p.StaminaFactor(), 0.59f, 0.001f);
+
+  // Every input event adds one more GUI pass, and with it one more drain.
+  const float before = p.stamina;
+  auto& input = runtime->Get<eng::InputSystem>();
+  for (int i = 0; i < 4; ++i) input.PushKey(eng::Key::M, i % 2 == 0);
+  Frames(1);
+  EXPECT_NEAR(p.stamina - before, 2.0f * kDt - (2 + 4) * 1.5f * kDt, 1e-4f);
+
+  // Off the ball it recovers up to the ceiling kept in the profile.
+  ball().owner.reset();
+  p.myActualStamina = 61.0f;
+  Frames(96);
+  EXPECT_NEAR(p.stamina, 61.0f, 1e-4f);
+  p.stamina = 10.0f;
+  EXPECT_FLOAT_EQ(p.StaminaFactor(), Player_Script::STAMINA_MIN);
+}
+
+TEST_F(PlayerTest, TheStaminaCeilingComesFromTheProfile) {
+  const std::string name = users()[2]->playerName;
+  GameData::SetMyStamina(name, 70);
+  Frames(1);
+  EXPECT_FLOAT_EQ(users()[2]->myActualStamina, 70.0f);
+  EXPECT_FLOAT_EQ(users()[3]->myActualStamina, 100.0f);
+  EXPECT_FLOAT_EQ(users()[2]->stamina, 64.0f);
+}
+
+TEST_F(PlayerTest, AComputerCarrierRunsAtTheGoalAndShootsInsideTwentyUnits) {
+  Stage();
+  Player_Script& c = *computers()[8];
+  Place(c, {0.0f, 0.0f, -17.0f}, {0.0f, 0.0f, -1.0f});
+  Release(c, State::OPONENT_ATTACK);
+  GiveBall(c);
+  c.timeToPass = -1.0f;  // would pass at once if anyone were ahead; nobody is
+  float shotAtDistance = -1.0f;
+  for (int i = 0; i < 64 * 8 && shotAtDistance < 0.0f; ++i) {
+    Frames(1);
+    if (c.state == State::SHOOTING) shotAtDistance = glm::length(c.transform().position() - c.goalPosition->transform().position());
+    ASSERT_NE(c.state, State::PASSING);
+  }
+  ASSERT_GT(shotAtDistance, 0.0f);
+  EXPECT_LT(shotAtDistance, 20.0f);
+  EXPECT_GT(shotAtDistance, 19.5f);
+  ASSERT_TRUE(UntilReleased());
+  EXPECT_LT(ballBody().velocity().z, -25.0f);  // toward the user's goal
+}
+
+TEST_F(PlayerTest, AComputerCarrierPassesWhenItsTimerRunsOutAndSomeoneIsAhead) {
+  Stage();
+  Player_Script& c = *computers()[5];
+  Player_Script& mate = *computers()[8];
+  Place(c, {0.0f, 0.0f, 30.0f}, {0.0f, 0.0f, -1.0f});
+  mate.transform().SetPosition({3.0f, 0.0f, 18.0f});
+  Release(c, State::OPONENT_ATTACK);
+  GiveBall(c);
+  c.timeToPass = 0.5f;
+  Seconds(0.45f);
+  EXPECT_EQ(c.state, State::OPONENT_ATTACK);
+  Seconds(0.1f);
+  EXPECT_EQ(c.state, State::PASSING);
+  EXPECT_GE(c.timeToPass, 1.0f);
+  EXPECT_LE(c.timeToPass, 5.0f);
+  ASSERT_TRUE(UntilReleased());
+  EXPECT_EQ(ball().inputPlayer.get(), &mate.gameObject());
+}
+
+struct TackleCase {
+  const char* name;
+  bool userTackles;     // else a computer player tackles the user's carrier
+  bool passRequest;     // the user's pass request while it tackles
+  float tacklerStrong;
+  float carrierStrong;
+  int outcome;          // 1 won, 0 lost, -1 no tackle at all, 2 decided by the rolls
+};
+
+void PrintTo(const TackleCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayerTackle : public PlayerTest, public testing::WithParamInterface<TackleCase> {};
+
+TEST_P(PlayerTackle, ContactWithTheCarriersBallRollsTheStrengths) {
+  const TackleCase& c = GetParam();
+  Stage();
+  Player_Script& carrier = c.userTackles ? *computers()[5] : *users()[5];
+  Player_Script& tackler = c.userTackles ? *users()[6] : *computers()[6];
+  Place(carrier, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+  Release(carrier, State::THROW_BAND);  // stands still, keeps the ball
+  GiveBall(carrier);
+  carrier.Strong = c.carrierStrong;
+  Place(tackler, {0.0f, 0.0f, 3.0f}, {0.0f, 0.0f, -1.0f});
+  Release(tackler, State::STOLE_BALL);  // runs at the ball
+  tackler.Strong = c.tacklerStrong;
+  tackler.state = State::STOLE_BALL;
+  tackler.timeToBeSelectable = -1.0f;
+  ball().pressingPassButton = c.passRequest;
+  if (c.userTackles) {
+    // The ball's selection would make it the controlled player; keep it running at the ball instead.
+    ball().inputPlayer.reset();
+    ball().timeToSelectAgain = -1e6f;
+  }
+
+  // Nothing else draws random numbers in this staging, so the first two draws are the tackle's rolls.
+  eng::Rng predict = runtime->random();
+  const float a = c.tacklerStrong + predict.Range(0.0f, 1.0f);
+  const float b = c.carrierStrong + predict.Range(0.0f, 1.0f);
+  const std::uint64_t before = runtime->random().state();
+
+  int outcome = -1;
+  for (int i = 0; i < 64 && outcome < 0; ++i) {
+    Frames(1);
+    if (ball().owner.get() == &tackler.gameObject()) outcome = 1;
+    else if (tackler.state == State::ONE_STEP_BACK) outcome = 0;
+  }
+  const int expected = c.outcome == 2 ? (a < b ? 0 : 1) : c.outcome;
+  ASSERT_EQ(outcome, expected);
+  if (outcome == -1) {
+    EXPECT_EQ(runtime->random().state(), before);  // no roll at all
+    EXPECT_EQ(ball().owner.get(), &carrier.gameObject());
+    return;
+  }
+  EXPECT_EQ(director().lastTouched.get(), &tackler.gameObject());
+  if (outcome == 1) {
+    EXPECT_EQ(ball().lastOwner.get(), &tackler.gameObject());
+    EXPECT_EQ(tackler.state, State::PICK_BALL);
+    EXPECT_TRUE(tackler.IsPlaying("enter"));
+    // The tackled carrier is sent back (the ball's selection may re-take a user's carrier at once) and cannot
+    // touch the ball for 2 s.
+    EXPECT_TRUE(carrier.temporallyUnselectable);
+    EXPECT_NEAR(carrier.timeToBeSelectable, 2.0f, 0.05f);
+  } else {
+    EXPECT_TRUE(tackler.temporallyUnselectable);
+    EXPECT_NEAR(tackler.timeToBeSelectable, 0.5f, 0.05f);
+    EXPECT_EQ(ball().owner.get(), &carrier.gameObject());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, PlayerTackle,
+    testing::Values(TackleCase{"computer_much_stronger_wins", false, false, 5.0f, 1.0f, 1},
+                    TackleCase{"computer_much_weaker_loses", false, false, -5.0f, 1.0f, 0},
+                    TackleCase{"computer_even_rolls_decide", false, false, 1.0f, 1.0f, 2},
+                    TackleCase{"user_without_pass_request_never_tackles", true, false, 5.0f, 1.0f, -1},
+                    TackleCase{"user_with_pass_request_tackles", true, true, 5.0f, 1.0f, 1},
+                    TackleCase{"user_even_rolls_decide", true, true, 0.85f, 0.85f, 2}),
+    [](const testing::TestParamInfo<TackleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerTest, AFreeBallIsTakenOnlyWhenLowAndEveryTouchIsRecorded) {
+  Stage();
+  Player_Script& c = *computers()[4];
+  Place(c, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+  Release(c, State::RESTING);
+  eng::Collision touch;
+  touch.gameObject = &ball().gameObject();
+
+  // Out of reach of the body, so only these calls count as touches.
+  PlaceBall({0.0f, 0.40f, 3.0f});
+  c.OnCollisionStay(touch);
+  EXPECT_EQ(director().lastTouched.get(), &c.gameObject());
+  EXPECT_FALSE(ball().owner);
+
+  Frames(2);  // the next physics step: one touch is counted per step
+  PlaceBall({0.0f, 0.30f, 3.0f});
+  ballBody().SetRotation(glm::angleAxis(1.0f, glm::vec3(1.0f, 0.0f, 0.0f)));
+  c.OnCollisionStay(touch);
+  EXPECT_EQ(ball().owner.get(), &c.gameObject());
+  EXPECT_EQ(ball().lastOwner.get(), &c.gameObject());
+  EXPECT_EQ(c.state, State::OPONENT_ATTACK);
+  EXPECT_NEAR(glm::angle(ballBody().rotation()), 0.0f, 1e-4f);
+
+  // Unselectable players neither take the ball nor count as touching it.
+  Frames(2);
+  director().lastTouched.reset();
+  Player_Script& u = *users()[4];
+  u.temporallyUnselectable = true;
+  u.OnCollisionStay(touch);
+  EXPECT_FALSE(director().lastTouched);
+}
+
+}  // namespace
+}  // namespace matchtest
