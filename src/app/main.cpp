@@ -1,5 +1,6 @@
 // The game's entry point: options, paths, settings and profile, the scenes, then a window or headless.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,12 +19,33 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "data/DressDataScriptable.h"
 #include "data/FootballTeamsDataScriptable.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioClip.h"
 #include "data/HandOver.h"
 #include "scenes/Scenes.h"
 #include "sim/Simulator.h"
 
 namespace {
+
+/// Reads every shipped catalogue, animator controller and sound recipe once, so a damaged asset stops
+/// start-up with one message naming the file and the place of the fault instead of failing mid-match.
+bool ValidateAssets(const std::string& assets, std::string& error) {
+  namespace fs = std::filesystem;
+  try {
+    FootballTeamsDataScriptable::Shared();
+    DressDataScriptable::Shared();
+    for (const auto& entry : fs::directory_iterator(fs::path(assets) / "anim"))
+      if (entry.path().extension() == ".json") eng::AnimatorController::LoadFile(entry.path().string());
+    for (const auto& entry : fs::directory_iterator(fs::path(assets) / "sounds"))
+      if (entry.path().extension() == ".json") eng::AudioClip::Load(entry.path().stem().string());
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
 
 std::string DefaultScene() {
   if (eng::Runtime::HasScene("Football_Match")) return "Football_Match";
@@ -105,6 +127,11 @@ int main(int argc, char** argv) {
     eng::Settings::Load(assets, dataDir, overrides);
   } catch (const eng::AssetError& e) {
     std::fprintf(stderr, "soccer: %s\n", e.what());
+    return 1;
+  }
+
+  if (std::string error; !ValidateAssets(assets, error)) {
+    std::fprintf(stderr, "soccer: %s\n", error.c_str());
     return 1;
   }
 
