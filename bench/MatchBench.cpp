@@ -1,8 +1,11 @@
 // Benchmarks of the headless match: the cost of a live frame against the bare physics floor, the real-time
-// factor of a full match, heap allocations per frame, the net bulge per vertex, and the peak memory.
-// The program ends with one JSON line of the headline figures.
-// SOCCER_BENCH_ALLOC_TRACE=N prints the call stacks of the first N heap allocations made by measured match
-// frames to standard error (addresses as binary+offset, for addr2line -f -C -e soccer_bench).
+// factor of a full match, heap allocations per frame (also over frames full of passes, shots, goals and
+// restarts), the net bulge per vertex, and the peak memory. The program ends with one JSON line of the
+// headline figures.
+// Allocations are the game's: those the autopilot makes while it plays (it records every input it gives, and
+// that recording grows) are counted apart as the harness's.
+// SOCCER_BENCH_ALLOC_TRACE=N prints the call stacks of the first N heap allocations made by the game in
+// measured match frames to standard error (addresses as binary+offset, for addr2line -f -C -e soccer_bench).
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 
 #include "match/Goal_Script.h"
 #include "match/NetBulge.h"
+#include "match/Timer.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
 #include "platform/core/AppPaths.h"
@@ -26,7 +30,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Mesh.h"
+#include "sim/Autopilot.h"
 #include "sim/MatchRun.h"
 
 // ------------------------------------------------------------------------------------------------ counting heap
@@ -36,11 +42,17 @@
 
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
+std::uint64_t gHarnessAllocations = 0;  // made while the autopilot decided and recorded its inputs
+int gInHarness = 0;
 int gTraceLeft = 0;          // allocations still to print while tracing
 bool gTracing = false;
 bool gInTrace = false;
 
 void TraceAllocation(std::size_t size) {
+  if (gInHarness > 0) {
+    ++gHarnessAllocations;
+    return;
+  }
   if (!gTracing || gTraceLeft <= 0 || gInTrace) return;
   gInTrace = true;
   --gTraceLeft;
@@ -64,11 +76,13 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  TraceAllocation(size);
   return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void* operator new(std::size_t size, std::align_val_t align) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  TraceAllocation(size);
   const std::size_t a = static_cast<std::size_t>(align);
   if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a)) return p;
   throw std::bad_alloc();
@@ -91,9 +105,45 @@ struct Figures {
   double frameUs = 0;
   double floorUs = 0;
   double realtimeFactor = 0;
-  double allocsPerFrame = -1;
+  std::uint64_t measuredFrames = 0;  // live frames whose allocations were counted
+  std::uint64_t gameAllocations = 0;
+  std::uint64_t harnessAllocations = 0;
   double peakRssMb = 0;
 } gFigures;
+
+/// The game's heap allocations so far (all of them less the harness's).
+std::uint64_t GameAllocations() { return gAllocations.load(std::memory_order_relaxed) - gHarnessAllocations; }
+
+/// The autopilot fed through a wrapper that tells its allocations apart.
+class CountedAutopilot : public eng::InputSource {
+ public:
+  explicit CountedAutopilot(std::shared_ptr<Autopilot> pilot) : pilot_(std::move(pilot)) {}
+  void Feed(eng::InputSystem& input) override {
+    ++gInHarness;
+    pilot_->Feed(input);
+    --gInHarness;
+  }
+  const Autopilot& pilot() const { return *pilot_; }
+
+ private:
+  std::shared_ptr<Autopilot> pilot_;
+};
+
+/// A match played by the autopilot as MatchRun plays it, with the autopilot's allocations counted apart.
+struct PilotedMatch {
+  explicit PilotedMatch(MatchSetup setup) : run(WithoutPilot(setup)) {
+    AutopilotConfig config;
+    config.seed = setup.seed;
+    pilot = std::make_shared<CountedAutopilot>(std::make_shared<Autopilot>(config));
+    run.runtime().Get<eng::InputSystem>().AddSource(pilot);
+  }
+  static MatchSetup WithoutPilot(MatchSetup setup) {
+    setup.autopilot = false;
+    return setup;
+  }
+  MatchRun run;
+  std::shared_ptr<CountedAutopilot> pilot;
+};
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 // Frames run before measuring: the countdown (5 s) and the first passages of play, so every pool is warm.
@@ -233,33 +283,109 @@ void BuildBodies(eng::Runtime& rt, const std::vector<BodySpec>& bodies) {
 
 /// One frame of a live 11-a-side match played by the autopilot; the median frame and the heap allocations.
 void BM_MatchFrame(benchmark::State& state) {
-  MatchRun run(LongMatch(1));
+  PilotedMatch match(LongMatch(1));
+  MatchRun& run = match.run;
   for (int i = 0; i < kWarmupFrames; ++i) run.Step();
   std::vector<double> samples;
   samples.reserve(1 << 20);
   std::uint64_t frames = 0, allocatingFrames = 0;
-  const std::uint64_t before = gAllocations.load();
+  const std::uint64_t before = GameAllocations(), harnessBefore = gHarnessAllocations;
   gTracing = true;
   for (auto _ : state) {
-    const std::uint64_t allocationsBefore = gAllocations.load(std::memory_order_relaxed);
+    const std::uint64_t allocationsBefore = GameAllocations();
     const auto t0 = std::chrono::steady_clock::now();
     run.Step();
     const auto t1 = std::chrono::steady_clock::now();
-    allocatingFrames += gAllocations.load(std::memory_order_relaxed) != allocationsBefore;
+    allocatingFrames += GameAllocations() != allocationsBefore;
     if (samples.size() < samples.capacity()) samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     ++frames;
   }
   gTracing = false;
-  const std::uint64_t allocations = gAllocations.load() - before;
+  const std::uint64_t allocations = GameAllocations() - before, harness = gHarnessAllocations - harnessBefore;
   gFigures.frameUs = Median(samples);
-  gFigures.allocsPerFrame = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+  gFigures.measuredFrames += frames;
+  gFigures.gameAllocations += allocations;
+  gFigures.harnessAllocations += harness;
   state.counters["median_us"] = gFigures.frameUs;
-  state.counters["allocs_per_frame"] = gFigures.allocsPerFrame;
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
   state.counters["allocs"] = static_cast<double>(allocations);
-  // Frames in which anything was allocated at all (goals, passes, restarts, log lines), out of all frames.
+  // Frames in which the game allocated anything at all (goals, passes, restarts, log lines), out of all frames.
   state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+  state.counters["harness_allocs"] = static_cast<double>(harness);
 }
 BENCHMARK(BM_MatchFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+/// The game's heap allocations over long stretches of play after the warm-up, on several seeds and every
+/// difficulty, with the events those frames held: passes, shots, tackles, goals, kick-offs, throw-ins,
+/// corners, goal kicks, keeper catches and clock ticks. Steady play allocates nothing, events included.
+void BM_MatchAllocations(benchmark::State& state) {
+  constexpr int kFramesPerMatch = 60 * 60 * 4;  // four minutes of play after the warm-up
+  std::uint64_t frames = 0, allocations = 0, allocatingFrames = 0, harness = 0;
+  MatchStats events;
+  Autopilot::Counters pilot;
+  double ticks = 0;
+  {
+    // One match first, uncounted: what the process keeps for reuse across matches (routine frames) is then
+    // warm, as it is in a game that has played a match before.
+    PilotedMatch warmUp(LongMatch(100));
+    for (int i = 0; i < kWarmupFrames + kFramesPerMatch; ++i) warmUp.run.Step();
+  }
+  for (auto _ : state) {
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      MatchSetup setup = LongMatch(seed + 100);
+      setup.difficulty = Difficulty::kNames[seed % 3];
+      PilotedMatch match(setup);
+      MatchRun& run = match.run;
+      for (int i = 0; i < kWarmupFrames; ++i) run.Step();
+      const MatchStats warm = run.observer().stats();
+      const Autopilot::Counters warmPilot = match.pilot->pilot().counters();
+      const Timer* clock = Timer::instance.get();
+      const double clockBefore = clock ? clock->Minutes * 60.0 + clock->Seconds : 0.0;
+      const std::uint64_t before = GameAllocations(), harnessBefore = gHarnessAllocations;
+      gTracing = true;
+      for (int i = 0; i < kFramesPerMatch; ++i) {
+        const std::uint64_t frameBefore = GameAllocations();
+        run.Step();
+        allocatingFrames += GameAllocations() != frameBefore;
+      }
+      gTracing = false;
+      allocations += GameAllocations() - before;
+      harness += gHarnessAllocations - harnessBefore;
+      frames += kFramesPerMatch;
+      const MatchStats& s = run.observer().stats();
+      events.goalsYou += s.goalsYou - warm.goalsYou;
+      events.goalsOpponent += s.goalsOpponent - warm.goalsOpponent;
+      events.throwIns += s.throwIns - warm.throwIns;
+      events.corners += s.corners - warm.corners;
+      events.goalKicks += s.goalKicks - warm.goalKicks;
+      events.catches += s.catches - warm.catches;
+      events.tacklesYou += s.tackles() - warm.tackles();
+      const Autopilot::Counters& c = match.pilot->pilot().counters();
+      pilot.passes += c.passes - warmPilot.passes;
+      pilot.shots += c.shots - warmPilot.shots;
+      pilot.restarts += c.restarts - warmPilot.restarts;
+      if (clock) ticks += clockBefore - (clock->Minutes * 60.0 + clock->Seconds);
+    }
+  }
+  gFigures.measuredFrames += frames;
+  gFigures.gameAllocations += allocations;
+  gFigures.harnessAllocations += harness;
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["allocs"] = static_cast<double>(allocations);
+  state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+  state.counters["harness_allocs"] = static_cast<double>(harness);
+  state.counters["goals"] = events.goalsYou + events.goalsOpponent;
+  state.counters["throw_ins"] = events.throwIns;
+  state.counters["corners"] = events.corners;
+  state.counters["goal_kicks"] = events.goalKicks;
+  state.counters["catches"] = events.catches;
+  state.counters["tackles"] = events.tacklesYou;
+  state.counters["user_passes"] = pilot.passes;
+  state.counters["user_shots"] = pilot.shots;
+  state.counters["user_restarts"] = pilot.restarts;
+  state.counters["clock_ticks"] = ticks;
+}
+BENCHMARK(BM_MatchAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// The floor: the same bodies in a runtime with nothing else, one frame of the same length.
 void BM_PhysicsFloor(benchmark::State& state) {
@@ -359,10 +485,14 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   gFigures.peakRssMb = PeakRssMb();
+  // The game's allocations over every measured live frame; -1 when no frame was measured.
+  const double allocsPerFrame = gFigures.measuredFrames ? static_cast<double>(gFigures.gameAllocations) /
+                                                              static_cast<double>(gFigures.measuredFrames)
+                                                        : -1.0;
   std::printf(
       "{\"frame_us\":%.3f,\"physics_floor_us\":%.3f,\"frame_over_floor\":%.3f,\"realtime_factor\":%.1f,"
       "\"allocs_per_frame\":%.4f,\"peak_rss_mb\":%.1f}\n",
       gFigures.frameUs, gFigures.floorUs, gFigures.floorUs > 0 ? gFigures.frameUs / gFigures.floorUs : 0.0,
-      gFigures.realtimeFactor, gFigures.allocsPerFrame, gFigures.peakRssMb);
+      gFigures.realtimeFactor, allocsPerFrame, gFigures.peakRssMb);
   return 0;
 }

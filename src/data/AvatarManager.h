@@ -24,7 +24,7 @@ struct AvatarData {
   eng::Ref<eng::SceneObject> hair;
 };
 
-class AvatarManager : public eng::Component {
+class AvatarManager final : public eng::Component {
  public:
   std::vector<AvatarData> listOfAvatar;
   eng::Ref<eng::Renderer> body;  ///< the renderer whose material is the kit

@@ -11,13 +11,30 @@ using eng::PlayerPrefs;
 namespace {
 
 // Per-player keys are the prefix and the display name with no separator.
+constexpr std::string_view kShootCountFor = "ShootCountFor";
+constexpr std::string_view kPassCountFor = "PassCountFor";
+constexpr std::string_view kGoalCountFor = "GoalCountFor";
+constexpr std::string_view kMyStamina = "MyStamina";
+constexpr std::string_view kStaminaLevel = "StaminaLevel";
+
 std::string PlayerKey(std::string_view prefix, std::string_view playerName) {
   std::string key(prefix);
   key += playerName;
   return key;
 }
 
+// Absent values.
+constexpr int kNoShots = 0, kNoPasses = 0, kNoGoals = 0, kFullStamina = 100, kFirstStaminaLevel = 1;
+
 }  // namespace
+
+GameData::PlayerKeys::PlayerKeys(std::string_view name)
+    : playerName(name),
+      shootCount(PlayerKey(kShootCountFor, name)),
+      passCount(PlayerKey(kPassCountFor, name)),
+      goalCount(PlayerKey(kGoalCountFor, name)),
+      myStamina(PlayerKey(kMyStamina, name)),
+      staminaLevel(PlayerKey(kStaminaLevel, name)) {}
 
 int GameData::GetCoins() { return PlayerPrefs::GetInt("Coins", 0); }
 void GameData::SetCoins(int coins) { PlayerPrefs::SetInt("Coins", coins); }
@@ -55,35 +72,48 @@ int GameData::GetTournamentPlayedCount() { return PlayerPrefs::GetInt("Tournamen
 void GameData::SetTournamentPlayedCount(int count) { PlayerPrefs::SetInt("TournamentPlayedCount", count); }
 
 int GameData::GetShootCount(std::string_view playerName) {
-  return PlayerPrefs::GetInt(PlayerKey("ShootCountFor", playerName), 0);
+  return PlayerPrefs::GetInt(PlayerKey(kShootCountFor, playerName), kNoShots);
 }
 void GameData::SetShootCount(std::string_view playerName, int count) {
-  PlayerPrefs::SetInt(PlayerKey("ShootCountFor", playerName), count);
+  PlayerPrefs::SetInt(PlayerKey(kShootCountFor, playerName), count);
 }
 int GameData::GetPassCount(std::string_view playerName) {
-  return PlayerPrefs::GetInt(PlayerKey("PassCountFor", playerName), 0);
+  return PlayerPrefs::GetInt(PlayerKey(kPassCountFor, playerName), kNoPasses);
 }
 void GameData::SetPassCount(std::string_view playerName, int count) {
-  PlayerPrefs::SetInt(PlayerKey("PassCountFor", playerName), count);
+  PlayerPrefs::SetInt(PlayerKey(kPassCountFor, playerName), count);
 }
 int GameData::GetGoalCount(std::string_view playerName) {
-  return PlayerPrefs::GetInt(PlayerKey("GoalCountFor", playerName), 0);
+  return PlayerPrefs::GetInt(PlayerKey(kGoalCountFor, playerName), kNoGoals);
 }
 void GameData::SetGoalCount(std::string_view playerName, int count) {
-  PlayerPrefs::SetInt(PlayerKey("GoalCountFor", playerName), count);
+  PlayerPrefs::SetInt(PlayerKey(kGoalCountFor, playerName), count);
 }
 int GameData::GetMyStamina(std::string_view playerName) {
-  return PlayerPrefs::GetInt(PlayerKey("MyStamina", playerName), 100);
+  return PlayerPrefs::GetInt(PlayerKey(kMyStamina, playerName), kFullStamina);
 }
 void GameData::SetMyStamina(std::string_view playerName, int stamina) {
-  PlayerPrefs::SetInt(PlayerKey("MyStamina", playerName), stamina);
+  PlayerPrefs::SetInt(PlayerKey(kMyStamina, playerName), stamina);
 }
 int GameData::GetStaminaLevel(std::string_view playerName) {
-  return PlayerPrefs::GetInt(PlayerKey("StaminaLevel", playerName), 1);
+  return PlayerPrefs::GetInt(PlayerKey(kStaminaLevel, playerName), kFirstStaminaLevel);
 }
 void GameData::SetStaminaLevel(std::string_view playerName, int level) {
-  PlayerPrefs::SetInt(PlayerKey("StaminaLevel", playerName), level);
+  PlayerPrefs::SetInt(PlayerKey(kStaminaLevel, playerName), level);
 }
+
+int GameData::GetShootCount(const PlayerKeys& keys) { return PlayerPrefs::GetInt(keys.shootCount, kNoShots); }
+void GameData::SetShootCount(const PlayerKeys& keys, int count) { PlayerPrefs::SetInt(keys.shootCount, count); }
+int GameData::GetPassCount(const PlayerKeys& keys) { return PlayerPrefs::GetInt(keys.passCount, kNoPasses); }
+void GameData::SetPassCount(const PlayerKeys& keys, int count) { PlayerPrefs::SetInt(keys.passCount, count); }
+int GameData::GetGoalCount(const PlayerKeys& keys) { return PlayerPrefs::GetInt(keys.goalCount, kNoGoals); }
+void GameData::SetGoalCount(const PlayerKeys& keys, int count) { PlayerPrefs::SetInt(keys.goalCount, count); }
+int GameData::GetMyStamina(const PlayerKeys& keys) { return PlayerPrefs::GetInt(keys.myStamina, kFullStamina); }
+void GameData::SetMyStamina(const PlayerKeys& keys, int stamina) { PlayerPrefs::SetInt(keys.myStamina, stamina); }
+int GameData::GetStaminaLevel(const PlayerKeys& keys) {
+  return PlayerPrefs::GetInt(keys.staminaLevel, kFirstStaminaLevel);
+}
+void GameData::SetStaminaLevel(const PlayerKeys& keys, int level) { PlayerPrefs::SetInt(keys.staminaLevel, level); }
 
 bool GameData::IsOnOff(std::string_view pref, std::string_view defaultVal) {
   return PlayerPrefs::GetString(pref, defaultVal) == "ON";

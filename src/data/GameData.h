@@ -9,6 +9,15 @@
 
 class GameData {
  public:
+  /// The per-player keys of one display name, built once: passes, shots and goals read and write them during
+  /// play, and a key built on the spot would cost an allocation each time.
+  struct PlayerKeys {
+    PlayerKeys() = default;
+    explicit PlayerKeys(std::string_view playerName);
+    std::string playerName;  ///< the name the keys were built for
+    std::string shootCount, passCount, goalCount, myStamina, staminaLevel;
+  };
+
   /// "Coins", the spendable balance (absent: 0).
   static int GetCoins();
   static void SetCoins(int coins);
@@ -54,6 +63,17 @@ class GameData {
   /// "StaminaLevel" + playerName (absent: 1).
   static int GetStaminaLevel(std::string_view playerName);
   static void SetStaminaLevel(std::string_view playerName, int level);
+  // The same per-player values through keys built beforehand.
+  static int GetShootCount(const PlayerKeys& keys);
+  static void SetShootCount(const PlayerKeys& keys, int count);
+  static int GetPassCount(const PlayerKeys& keys);
+  static void SetPassCount(const PlayerKeys& keys, int count);
+  static int GetGoalCount(const PlayerKeys& keys);
+  static void SetGoalCount(const PlayerKeys& keys, int count);
+  static int GetMyStamina(const PlayerKeys& keys);
+  static void SetMyStamina(const PlayerKeys& keys, int stamina);
+  static int GetStaminaLevel(const PlayerKeys& keys);
+  static void SetStaminaLevel(const PlayerKeys& keys, int level);
 
   /// True when the text under pref (defaultVal when absent) is "ON".
   static bool IsOnOff(std::string_view pref, std::string_view defaultVal);

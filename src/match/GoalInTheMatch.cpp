@@ -1,6 +1,9 @@
 #include "match/GoalInTheMatch.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "match/InGameState_Script.h"
 #include "match/Player_Script.h"
@@ -35,7 +38,11 @@ void GoalInTheMatch::OnPass(Player_Script& player) { Show(player, player.throwIn
 
 void GoalInTheMatch::Show(Player_Script& player, int count, const char* suffix) {
   if (eng::Text* name = textPlayerName.get()) name->SetText(player.playerName);
-  if (eng::Text* line = textGoalInTheMatch.get()) line->SetText(std::to_string(count) + suffix);
+  if (eng::Text* line = textGoalInTheMatch.get()) {
+    char text[kTextRoom];
+    const int n = std::snprintf(text, sizeof text, "%d%s", count, suffix);
+    line->SetText(std::string_view(text, static_cast<std::size_t>(std::clamp(n, 0, kTextRoom - 1))));
+  }
   if (InGameState_Script* director = InGameState_Script::instance.get()) {
     eng::Image* source = player.isOpponent ? director->imgFlagOpponent.get() : director->imgFlagYou.get();
     if (eng::Image* image = flag.get(); image && source) image->SetSprite(source->sprite());

@@ -15,6 +15,8 @@ class Player_Script;
 class GoalInTheMatch : public eng::Component {
  public:
   static constexpr float kGoalNoticeSeconds = 3.0f;  ///< a scorer notice starts leaving after this
+  /// Characters a notice line or a name fits in; texts with this much room take a notice without allocating.
+  static constexpr int kTextRoom = 64;
 
   eng::Ref<eng::Text> textGoalInTheMatch;  ///< the count line
   eng::Ref<eng::Text> textPlayerName;

@@ -5,6 +5,7 @@
 
 #include "data/AvatarManager.h"
 #include "data/HandOver.h"
+#include "match/ClipQuery.h"
 #include "match/InGameState_Script.h"
 #include "match/Sphere.h"
 #include "platform/anim/Animator.h"
@@ -12,6 +13,8 @@
 #include "platform/physics/Physics.h"
 
 namespace {
+
+constexpr std::size_t kClipNameRoom = 32;  // characters: "goalkeeper_serve_high_hand" and the rest fit
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -40,16 +43,19 @@ bool GoalKeeper_Script::IsPlaying(std::string_view animationName) {
     m_ClipName.clear();
     return false;
   }
-  m_CurrentClipInfo = a->GetCurrentAnimatorClipInfo(0);
-  if (m_CurrentClipInfo.empty()) return false;
-  m_ClipName = m_CurrentClipInfo.front().name;
-  return EqualsIgnoreCase(m_ClipName, animationName);
+  const std::string* clip = QueryFirstClip(*a, m_CurrentClipInfo, m_ClipName);
+  return clip && EqualsIgnoreCase(*clip, animationName);
 }
 
 float GoalKeeper_Script::ClipAge() const { return static_cast<float>(eng::Time::time()) - lastPlayedTime; }
 
 void GoalKeeper_Script::Start() {
   animator = GetComponent<eng::Animator>();
+  // Room for the one clip a query returns, with a name as long as the keeper's longest clip names, so the
+  // per-frame queries never allocate. The first query (this frame's Update) overwrites the blank entry.
+  m_CurrentClipInfo.assign(1, eng::AnimatorClipInfo{});
+  m_CurrentClipInfo.front().name.reserve(kClipNameRoom);
+  m_ClipName.reserve(kClipNameRoom);
   initial_Position = transform().position();
   state = RESTING;
   if (!capsuleCollider) capsuleCollider = GetComponent<eng::CapsuleCollider>();

@@ -23,7 +23,7 @@ struct Collision;
 
 class Sphere;
 
-class GoalKeeper_Script : public eng::Component {
+class GoalKeeper_Script final : public eng::Component {
  public:
   enum class GoalKeeper_State : std::int32_t {
     RESTING = 0,

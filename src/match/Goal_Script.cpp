@@ -44,7 +44,8 @@ void Goal_Script::OnTriggerEnter(eng::Collider& other) {
     eng::SceneObject* scorer = ball->lastOwner.get();
     if (Player_Script* player = scorer ? scorer->GetComponent<Player_Script>() : nullptr) {
       player->totalGoal += 1;
-      GameData::SetGoalCount(player->playerName, GameData::GetGoalCount(player->playerName) + 1);
+      const GameData::PlayerKeys& keys = player->ProfileKeys();
+      GameData::SetGoalCount(keys, GameData::GetGoalCount(keys) + 1);
       if (GoalInTheMatch* notice = scoreBoard->goalInTheMatch.get()) notice->OnGoal(*player);
     }
   }

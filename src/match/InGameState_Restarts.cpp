@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "match/ClipQuery.h"
 #include "match/GoalInTheMatch.h"
 #include "match/GoalKeeper_Script.h"
 #include "match/InGameState_Script.h"
@@ -133,10 +134,8 @@ void InGameState_Script::PutPlayersInCornerArea(const std::vector<eng::Ref<eng::
 }
 
 bool InGameState_Script::IsPlaying(eng::Animator& anim, std::string_view animationName) {
-  m_CurrentClipInfo = anim.GetCurrentAnimatorClipInfo(0);
-  if (m_CurrentClipInfo.empty()) return false;
-  m_ClipName = m_CurrentClipInfo.front().name;
-  return m_ClipName == animationName;
+  const std::string* clip = QueryFirstClip(anim, m_CurrentClipInfo, m_ClipName);
+  return clip && *clip == animationName;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -40,6 +40,9 @@ void SetKeeperResting(const eng::Ref<eng::SceneObject>& keeper) {
 // Scene creation and start.
 
 void InGameState_Script::Awake() {
+  // Room for the one clip a restart's query returns, so the per-frame queries never allocate.
+  m_CurrentClipInfo.reserve(1);
+  m_ClipName.reserve(32);
   for (const auto& caption : countDownTexts)
     if (caption) caption->SetActive(false);
   SetGameType();

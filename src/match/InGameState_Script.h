@@ -47,7 +47,7 @@ enum class InGameState : int {
   THROW_GATE_REMOVING = 14,
 };
 
-class InGameState_Script : public eng::Component {
+class InGameState_Script final : public eng::Component {
  public:
   /// The difficulty of the computer team.
   enum class GameType : int { beginner = 0, advance = 1, pro = 2 };

@@ -6,6 +6,7 @@
 #include "data/AvatarManager.h"
 #include "data/GameData.h"
 #include "data/HandOver.h"
+#include "match/ClipQuery.h"
 #include "match/InGameState_Script.h"
 #include "match/Sphere.h"
 #include "platform/anim/Animator.h"
@@ -56,10 +57,8 @@ bool Player_Script::IsPlaying(std::string_view animationName) {
     m_CurrentClipInfo.clear();
     return false;
   }
-  m_CurrentClipInfo = a->GetCurrentAnimatorClipInfo(0);
-  if (m_CurrentClipInfo.empty()) return false;
-  m_ClipName = m_CurrentClipInfo.front().name;
-  return EqualsIgnoreCase(m_ClipName, animationName);
+  const std::string* clip = QueryFirstClip(*a, m_CurrentClipInfo, m_ClipName);
+  return clip && EqualsIgnoreCase(*clip, animationName);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -111,7 +110,7 @@ void Player_Script::Start() {
   }
 
   HandleDress();
-  myActualStamina = static_cast<float>(GameData::GetMyStamina(playerName));
+  myActualStamina = static_cast<float>(GameData::GetMyStamina(ProfileKeys()));
 
   // The passer's team-mates, as components, for the receiver search.
   teammates_.clear();
@@ -175,12 +174,26 @@ void Player_Script::LateUpdate() {
   const glm::vec3 ballPosition = ball->transform().position();
   if (transform().InverseTransformPoint(ballPosition).z <= 0.0f) return;
   eng::Transform& h = head->transform();
+  // The head's world pose is worked out once from its parent's; going through the transform's world setters
+  // and getters would walk the parent chain again at every step.
+  const eng::Transform* parent = h.parent();
+  const glm::quat parentRotation = parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const glm::vec3 headPosition = parent ? parent->TransformPoint(h.localPosition()) : h.localPosition();
   const glm::vec3 target = ballPosition + glm::vec3(0.0f, 1.0f, 0.0f);
-  if (glm::length(target - h.position()) <= kTiny) return;
-  h.LookAt(target);
-  h.SetRotation(h.rotation() * initialRotation);
-  const glm::vec3 e = h.eulerAngles();
-  h.SetEulerAngles({e.x, e.y, -90.0f});
+  if (glm::length(target - headPosition) <= kTiny) return;
+  glm::quat look;
+  if (!eng::LookRotation(target - headPosition, glm::vec3(0.0f, 1.0f, 0.0f), look)) {
+    h.LookAt(target);  // straight up or down: LookAt keeps the head's current right axis
+    look = h.rotation();
+  }
+  // Then the Euler angles (their x, their y, -90). A look has no roll (its right axis is level), so with the
+  // usual rest turn of none (or a full turn) it already has the Euler z of 0 that WithoutEulerZ would give.
+  static const glm::quat kRoll = eng::EulerToQuat({0.0f, 0.0f, -90.0f});
+  constexpr float kNoTurn = 1e-6f;
+  const bool restTurnIsNone = std::abs(initialRotation.x) < kNoTurn && std::abs(initialRotation.y) < kNoTurn &&
+                              std::abs(initialRotation.z) < kNoTurn;
+  const glm::quat turned = restTurnIsNone ? look * kRoll : eng::WithoutEulerZ(look * initialRotation) * kRoll;
+  h.SetLocalRotation(glm::conjugate(parentRotation) * turned);  // world rotations are unit: conjugate = inverse
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -218,10 +231,21 @@ void Player_Script::PlaySound(const std::shared_ptr<eng::AudioClip>& clip) {
   if (source && clip) source->PlayOneShot(clip);
 }
 
-void Player_Script::IncrementPassCount() { GameData::SetPassCount(playerName, GameData::GetPassCount(playerName) + 1); }
+const GameData::PlayerKeys& Player_Script::ProfileKeys() {
+  // Built once for the name; a renamed player gets new keys.
+  if (profileKeys_.passCount.empty() || profileKeys_.playerName != playerName)
+    profileKeys_ = GameData::PlayerKeys(playerName);
+  return profileKeys_;
+}
+
+void Player_Script::IncrementPassCount() {
+  const GameData::PlayerKeys& keys = ProfileKeys();
+  GameData::SetPassCount(keys, GameData::GetPassCount(keys) + 1);
+}
 
 void Player_Script::IncrementShootCount() {
-  GameData::SetShootCount(playerName, GameData::GetShootCount(playerName) + 1);
+  const GameData::PlayerKeys& keys = ProfileKeys();
+  GameData::SetShootCount(keys, GameData::GetShootCount(keys) + 1);
 }
 
 bool Player_Script::NoOneInFront(const std::vector<eng::Ref<eng::SceneObject>>& team_players) const {

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "data/EPlayerType.h"
+#include "data/GameData.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -27,7 +28,7 @@ struct Collision;
 class InGameState_Script;
 class Sphere;
 
-class Player_Script : public eng::Component {
+class Player_Script final : public eng::Component {
  public:
   static constexpr float STAMINA_DIVIDER = 100.0f;
   static constexpr float STAMINA_MIN = 0.3f;
@@ -107,6 +108,8 @@ class Player_Script : public eng::Component {
   bool NoOneInFront(const std::vector<eng::Ref<eng::SceneObject>>& team_players) const;
   /// stamina / 100 limited to 0.3..1.
   float StaminaFactor() const;
+  /// The profile keys of playerName (built on first use and again after a rename).
+  const GameData::PlayerKeys& ProfileKeys();
 
   void Awake() override;
   void Start() override;
@@ -139,6 +142,7 @@ class Player_Script : public eng::Component {
   void IncrementShootCount();
 
   std::vector<eng::Ref<Player_Script>> teammates_;  // the passer's team as components, never itself
+  GameData::PlayerKeys profileKeys_;
   eng::Ref<eng::CapsuleCollider> capsule_;
   std::uint64_t contactStep_ = 0;  // the fixed step whose ball contact was already handled
   bool hasContactStep_ = false;

@@ -1,6 +1,7 @@
 #include "match/Sphere.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "match/InGameState_Script.h"
 #include "match/Player_Script.h"
@@ -15,6 +16,7 @@
 
 namespace {
 constexpr const char* kJoystickName = "UjoyStick";
+constexpr std::size_t kNameRoom = 64;  // characters
 
 bool Busy(Player_Script::Player_State s) {
   using S = Player_Script::Player_State;
@@ -52,6 +54,9 @@ void Sphere::Start() {
     oponentComps_.emplace_back(o->GetComponent<Player_Script>());
   }
   if (eng::SceneObject* cam = rt.FindWithTag("MainCamera")) inGame = cam->GetComponent<InGameState_Script>();
+  // The tag shows the carrier's name: room for any name, so a change of carrier costs no allocation.
+  if (InGameState_Script* director = inGame.get())
+    if (eng::Text* text = director->bar.textName.get()) text->Reserve(kNameRoom);
   blobPlayerSelected = rt.FindWithTag("PlayerSelected");
   camera_ = eng::Camera::main();
 }
@@ -62,8 +67,9 @@ float Sphere::LocalDistance(const eng::SceneObject& object) const {
 
 void Sphere::Update() {
   // Input. The keys serve desktop play; on a phone only the joystick and the two buttons exist.
-  fVertical = eng::Joystick::GetVerticalAxis(kJoystickName);
-  fHorizontal = eng::Joystick::GetHorizontalAxis(kJoystickName);
+  const glm::vec2 axes = eng::Joystick::GetAxes(kJoystickName);
+  fVertical = axes.y;
+  fHorizontal = axes.x;
   bPassButton = eng::Input::GetKey(eng::Key::Space) ? true : pressingPassButton;
   if (eng::Input::GetKeyUp(eng::Key::LeftControl)) {
     bShootButtonFinished = true;

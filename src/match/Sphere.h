@@ -27,7 +27,7 @@ struct PlayerBar {
   eng::Ref<eng::Image> fillAmountStrength;    ///< fill amount shows the carrier's stamina
 };
 
-class Sphere : public eng::Component {
+class Sphere final : public eng::Component {
  public:
   eng::Ref<eng::SceneObject> lastOwner;       ///< last field player that took the ball
   eng::Ref<eng::SceneObject> owner;           ///< the carrier, or empty for a free ball

@@ -1,22 +1,12 @@
 #include "match/Timer.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <string>
+#include <string_view>
 
 #include "match/InGameState_Script.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
-
-namespace {
-
-/// The counters hold whole numbers and print without a decimal part ("1", "59").
-void AppendNumber(std::string& out, float value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
-  out += buffer;
-}
-
-}  // namespace
 
 void Timer::Start() {
   instance = this;
@@ -59,10 +49,11 @@ eng::Routine Timer::Wait() {
 }
 
 void Timer::RefreshText() {
-  // Called once per tick, so the text is rebuilt once a second and never in between.
-  std::string text;
-  AppendNumber(text, Minutes);
-  text += Seconds > 9.0f ? ":" : ":0";
-  AppendNumber(text, Seconds);
-  if (eng::Text* t = timerTxt.get()) t->SetText(std::move(text));
+  // Called once per tick, so the text is rebuilt once a second and never in between. The counters hold whole
+  // numbers and print without a decimal part ("2:05", "1:59").
+  char text[64];
+  const int n = std::snprintf(text, sizeof text, "%g%s%g", static_cast<double>(Minutes), Seconds > 9.0f ? ":" : ":0",
+                              static_cast<double>(Seconds));
+  if (eng::Text* t = timerTxt.get())
+    t->SetText(std::string_view(text, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1))));
 }

@@ -463,6 +463,9 @@ MatchEnvironmentParts BuildMatchEnvironment(eng::Runtime& rt, const MatchEnviron
     auto& notice = panel.AddComponent<GoalInTheMatch>();
     notice.textGoalInTheMatch = &line;
     notice.textPlayerName = &name;
+    // Rewritten at goals and restarts: room now, so those frames do not allocate.
+    line.Reserve(GoalInTheMatch::kTextRoom);
+    name.Reserve(GoalInTheMatch::kTextRoom);
     notice.flag = &flag;
     panel.SetActive(false);
     parts.notice = &notice;

@@ -27,19 +27,57 @@ namespace {
 
 // ------------------------------------------------------------------------------------------------ report lines
 
-/// One match as a JSON line.
-struct MatchLine {
-  int match = 0;
-  int seed = 0;
-  std::string difficulty, you, opponent;
-  int score_you = 0, score_opp = 0;
-  std::string result;
+/// What a match line and the total line both count, in the order both write it.
+struct Tally {
   int goals_you = 0, goals_opp = 0;
   int throw_ins = 0, corners = 0, goal_kicks = 0, catches = 0;
   int tackles = 0, tackles_you = 0, tackles_opp = 0;
   double possession_you = 0.5;
   int frames = 0;
   double game_seconds = 0, wall_seconds = 0, realtime_factor = 0;
+
+  template <class V>
+  void Fields(V& v) {
+    v("goals_you", goals_you);
+    v("goals_opp", goals_opp);
+    v("throw_ins", throw_ins);
+    v("corners", corners);
+    v("goal_kicks", goal_kicks);
+    v("catches", catches);
+    v("tackles", tackles);
+    v("tackles_you", tackles_you);
+    v("tackles_opp", tackles_opp);
+    v("possession_you", possession_you);
+    v("frames", frames);
+    v("game_seconds", game_seconds);
+    v("wall_seconds", wall_seconds);
+    v("realtime_factor", realtime_factor);
+  }
+
+  /// Adds a match's counts; possession and the real-time factor are ratios, worked out by the caller.
+  void Add(const Tally& m) {
+    goals_you += m.goals_you;
+    goals_opp += m.goals_opp;
+    throw_ins += m.throw_ins;
+    corners += m.corners;
+    goal_kicks += m.goal_kicks;
+    catches += m.catches;
+    tackles += m.tackles;
+    tackles_you += m.tackles_you;
+    tackles_opp += m.tackles_opp;
+    frames += m.frames;
+    game_seconds += m.game_seconds;
+    wall_seconds += m.wall_seconds;
+  }
+};
+
+/// One match as a JSON line.
+struct MatchLine : Tally {
+  int match = 0;
+  int seed = 0;
+  std::string difficulty, you, opponent;
+  int score_you = 0, score_opp = 0;
+  std::string result;
   bool finished = false;
   int faults = 0;
 
@@ -53,37 +91,18 @@ struct MatchLine {
     v("score_you", score_you);
     v("score_opp", score_opp);
     v("result", result);
-    v("goals_you", goals_you);
-    v("goals_opp", goals_opp);
-    v("throw_ins", throw_ins);
-    v("corners", corners);
-    v("goal_kicks", goal_kicks);
-    v("catches", catches);
-    v("tackles", tackles);
-    v("tackles_you", tackles_you);
-    v("tackles_opp", tackles_opp);
-    v("possession_you", possession_you);
-    v("frames", frames);
-    v("game_seconds", game_seconds);
-    v("wall_seconds", wall_seconds);
-    v("realtime_factor", realtime_factor);
+    Tally::Fields(v);
     v("finished", finished);
     v("faults", faults);
   }
 };
 
 /// The sum over every match, as the last JSON line.
-struct TotalLine {
+struct TotalLine : Tally {
   bool total = true;
   int matches = 0;
   int wins = 0, draws = 0, losses = 0;
   int score_you = 0, score_opp = 0;
-  int goals_you = 0, goals_opp = 0;
-  int throw_ins = 0, corners = 0, goal_kicks = 0, catches = 0;
-  int tackles = 0, tackles_you = 0, tackles_opp = 0;
-  double possession_you = 0.5;  ///< over all carried frames of every match
-  int frames = 0;
-  double game_seconds = 0, wall_seconds = 0, realtime_factor = 0;
   int unfinished = 0;
   int faults = 0;
 
@@ -96,20 +115,7 @@ struct TotalLine {
     v("losses", losses);
     v("score_you", score_you);
     v("score_opp", score_opp);
-    v("goals_you", goals_you);
-    v("goals_opp", goals_opp);
-    v("throw_ins", throw_ins);
-    v("corners", corners);
-    v("goal_kicks", goal_kicks);
-    v("catches", catches);
-    v("tackles", tackles);
-    v("tackles_you", tackles_you);
-    v("tackles_opp", tackles_opp);
-    v("possession_you", possession_you);
-    v("frames", frames);
-    v("game_seconds", game_seconds);
-    v("wall_seconds", wall_seconds);
-    v("realtime_factor", realtime_factor);
+    Tally::Fields(v);
     v("unfinished", unfinished);
     v("faults", faults);
   }
@@ -121,16 +127,26 @@ std::string Format(const char* format, double a) {
   return buf;
 }
 
+/// The restarts, tackles, possession and speed, as the text report's lines give them (two lines, no end).
+std::string TallyText(const Tally& t) {
+  std::ostringstream s;
+  s << "throw-ins " << t.throw_ins << ", corners " << t.corners << ", goal kicks " << t.goal_kicks
+    << ", keeper catches " << t.catches << ", tackles won " << t.tackles_you << "/" << t.tackles_opp
+    << ", possession " << Format("%.0f", t.possession_you * 100.0) << "%\n"
+    << "  " << t.frames << " frames, " << Format("%.1f", t.game_seconds) << " s of game in "
+    << Format("%.3f", t.wall_seconds) << " s, " << Format("%.0f", t.realtime_factor) << "x real time";
+  return s.str();
+}
+
+/// ", 3 faults", or nothing when there are none.
+std::string Faults(int faults) { return faults ? ", " + std::to_string(faults) + " faults" : ""; }
+
 std::string TextLine(const MatchLine& m) {
   std::ostringstream s;
   s << "match " << m.match << " (seed " << m.seed << ", " << m.difficulty << "): " << m.you << " " << m.score_you
     << " - " << m.score_opp << " " << m.opponent << ", " << (m.result.empty() ? "no result" : m.result) << "\n"
-    << "  goals " << m.goals_you << "/" << m.goals_opp << ", throw-ins " << m.throw_ins << ", corners " << m.corners
-    << ", goal kicks " << m.goal_kicks << ", keeper catches " << m.catches << ", tackles won " << m.tackles_you
-    << "/" << m.tackles_opp << ", possession " << Format("%.0f", m.possession_you * 100.0) << "%\n"
-    << "  " << m.frames << " frames, " << Format("%.1f", m.game_seconds) << " s of game in "
-    << Format("%.3f", m.wall_seconds) << " s, " << Format("%.0f", m.realtime_factor) << "x real time"
-    << (m.finished ? "" : ", UNFINISHED") << (m.faults ? ", " + std::to_string(m.faults) + " faults" : "") << "\n";
+    << "  goals " << m.goals_you << "/" << m.goals_opp << ", " << TallyText(m)
+    << (m.finished ? "" : ", UNFINISHED") << Faults(m.faults) << "\n";
   return s.str();
 }
 
@@ -138,13 +154,8 @@ std::string TextTotal(const TotalLine& t) {
   std::ostringstream s;
   s << "total over " << t.matches << " matches: won " << t.wins << ", drawn " << t.draws << ", lost " << t.losses
     << ", goals " << t.goals_you << "/" << t.goals_opp << "\n"
-    << "  throw-ins " << t.throw_ins << ", corners " << t.corners << ", goal kicks " << t.goal_kicks
-    << ", keeper catches " << t.catches << ", tackles won " << t.tackles_you << "/" << t.tackles_opp
-    << ", possession " << Format("%.0f", t.possession_you * 100.0) << "%\n"
-    << "  " << t.frames << " frames, " << Format("%.1f", t.game_seconds) << " s of game in "
-    << Format("%.3f", t.wall_seconds) << " s, " << Format("%.0f", t.realtime_factor) << "x real time"
-    << (t.unfinished ? ", " + std::to_string(t.unfinished) + " unfinished" : "")
-    << (t.faults ? ", " + std::to_string(t.faults) + " faults" : "") << "\n";
+    << "  " << TallyText(t) << (t.unfinished ? ", " + std::to_string(t.unfinished) + " unfinished" : "")
+    << Faults(t.faults) << "\n";
   return s.str();
 }
 
@@ -522,20 +533,9 @@ int RunSimulator(SimulatorOptions o, std::ostream& out, std::ostream& err) {
     total.losses += r.result == "lose";
     total.score_you += m.score_you;
     total.score_opp += m.score_opp;
-    total.goals_you += m.goals_you;
-    total.goals_opp += m.goals_opp;
-    total.throw_ins += m.throw_ins;
-    total.corners += m.corners;
-    total.goal_kicks += m.goal_kicks;
-    total.catches += m.catches;
-    total.tackles += m.tackles;
-    total.tackles_you += m.tackles_you;
-    total.tackles_opp += m.tackles_opp;
+    total.Add(m);
     carriedYou += r.stats.possessionFramesYou;
     carriedOpp += r.stats.possessionFramesOpponent;
-    total.frames += m.frames;
-    total.game_seconds += m.game_seconds;
-    total.wall_seconds += m.wall_seconds;
     total.unfinished += !m.finished;
     total.faults += m.faults;
   }

@@ -20,6 +20,11 @@ class GameDataTest : public testing::Test {
   void TearDown() override { PlayerPrefs::Close(); }
 };
 
+const GameData::PlayerKeys& Pele() {
+  static const GameData::PlayerKeys keys("Pele");
+  return keys;
+}
+
 struct IntCase {
   const char* key;  // the stored key
   int absent;
@@ -46,6 +51,17 @@ TEST_F(GameDataTest, EveryIntegerOperationUsesItsKeyAndDefault) {
        [](int v) { GameData::SetMyStamina("Ronaldo", v); }},
       {"StaminaLevelRonaldo", 1, [] { return GameData::GetStaminaLevel("Ronaldo"); },
        [](int v) { GameData::SetStaminaLevel("Ronaldo", v); }},
+      // The same values through keys built beforehand.
+      {"ShootCountForPele", 0, [] { return GameData::GetShootCount(Pele()); },
+       [](int v) { GameData::SetShootCount(Pele(), v); }},
+      {"PassCountForPele", 0, [] { return GameData::GetPassCount(Pele()); },
+       [](int v) { GameData::SetPassCount(Pele(), v); }},
+      {"GoalCountForPele", 0, [] { return GameData::GetGoalCount(Pele()); },
+       [](int v) { GameData::SetGoalCount(Pele(), v); }},
+      {"MyStaminaPele", 100, [] { return GameData::GetMyStamina(Pele()); },
+       [](int v) { GameData::SetMyStamina(Pele(), v); }},
+      {"StaminaLevelPele", 1, [] { return GameData::GetStaminaLevel(Pele()); },
+       [](int v) { GameData::SetStaminaLevel(Pele(), v); }},
   };
   for (const IntCase& c : cases) {
     SCOPED_TRACE(c.key);

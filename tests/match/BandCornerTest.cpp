@@ -11,32 +11,17 @@ using PState = Player_Script::Player_State;
 
 namespace {
 
-class Lines : public EnvironmentTest {
+class Lines : public PitchTest {
  protected:
   void SetUp() override {
-    EnvironmentTest::SetUp();
+    PitchTest::SetUp();
     runtime->Build([&] {
-      Ground();
-      ball = &MakeBall({0.0f, kBallRadius, 0.0f});
-      director = &MakeDirector(ball);
-      keeper = &MakeKeeper("GoalKeeper_Oponent", {0.0f, 0.0f, 39.0f}, {0.0f, 0.0f, -1.0f}, ball);
+      MakePitch();
+      keeper = &MakeEndKeeper(1.0f);
       carrier = &MakePlayer("PlayerTeam1", "Ace", {0.0f, 0.0f, 0.0f}, ball, director);
       wanderer = &MakePlayer("OponentTeam", "Rock", {0.0f, 0.0f, 10.0f}, ball, director);
-      TriggerBox("TouchLine", {28.0f, 6.0f, 0.0f}, {4.0f, 12.0f, 88.0f}).AddComponent<Band_Script>();
-
-      eng::SceneObject& line = TriggerBox("EndLine", {0.0f, 6.0f, 42.0f}, {60.0f, 12.0f, 4.0f}, "Corner_Oponent");
-      corner = &line.AddComponent<Corner_Script>();
-      down = &runtime->CreateObject("Down");
-      down->transform().SetPosition({-25.5f, kBallRadius, 39.5f});
-      up = &runtime->CreateObject("Up");
-      up->transform().SetPosition({25.5f, kBallRadius, 39.5f});
-      area = &TriggerBox("Area", {0.0f, 6.0f, 33.5f}, {32.0f, 12.0f, 13.0f});
-      kickSpot = &runtime->CreateObject("GoalKickSpot");
-      corner->downPosition = down;
-      corner->upPosition = up;
-      corner->area = area;
-      corner->point_throw_gate = kickSpot;
-      corner->goalKeeper = &keeper->gameObject();
+      MakeTouchLine();
+      corner = &MakeEndLine(1.0f, *keeper);
     });
     Frames(1);
   }
@@ -44,16 +29,10 @@ class Lines : public EnvironmentTest {
   /// One physics step with frame time equal to it.
   void Step() { runtime->RunFrames(1, 0.02f); }
 
-  Sphere* ball = nullptr;
-  InGameState_Script* director = nullptr;
   GoalKeeper_Script* keeper = nullptr;
   Player_Script* carrier = nullptr;
   Player_Script* wanderer = nullptr;
   Corner_Script* corner = nullptr;
-  eng::SceneObject* down = nullptr;
-  eng::SceneObject* up = nullptr;
-  eng::SceneObject* area = nullptr;
-  eng::SceneObject* kickSpot = nullptr;
 };
 
 using Band = Lines;
@@ -109,7 +88,8 @@ TEST_F(Corner, TheBallOverTheEndLineHandsTheDirectorTheEndAndTheNearerCornerSpot
     float x;
     const char* spot;
   };
-  for (const Case c : {Case{0.0f, "Down"}, Case{-10.0f, "Down"}, Case{0.01f, "Up"}, Case{18.0f, "Up"}}) {
+  for (const Case c : {Case{0.0f, "DownOponent"}, Case{-10.0f, "DownOponent"}, Case{0.01f, "UpOponent"},
+                       Case{18.0f, "UpOponent"}}) {
     director->state = InGameState::PLAYING;
     ball->body()->SetUseGravity(false);
     PlaceBall(*ball, {c.x, kBallRadius, 20.0f});
@@ -122,8 +102,8 @@ TEST_F(Corner, TheBallOverTheEndLineHandsTheDirectorTheEndAndTheNearerCornerSpot
     EXPECT_FALSE(ball->owner);
     ASSERT_TRUE(director->cornerSource) << c.x;
     EXPECT_EQ(director->cornerSource->name(), c.spot) << c.x;
-    EXPECT_EQ(director->areaCorner.get(), area);
-    EXPECT_EQ(director->throw_goal.get(), kickSpot);
+    EXPECT_EQ(director->areaCorner.get(), corner->area.get());
+    EXPECT_EQ(director->throw_goal.get(), corner->point_throw_gate.get());
     EXPECT_EQ(director->goalKeeper.get(), &keeper->gameObject());
     EXPECT_EQ(director->cornerTrigger.get(), &corner->gameObject());
     EXPECT_TRUE(director->cornerTrigger->CompareTag("Corner_Oponent"));

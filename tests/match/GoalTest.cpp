@@ -26,28 +26,20 @@ using KState = GoalKeeper_Script::GoalKeeper_State;
 
 namespace {
 
-class Goal : public EnvironmentTest {
+class Goal : public PitchTest {
  protected:
   void SetUp() override {
-    EnvironmentTest::SetUp();
+    PitchTest::SetUp();
     runtime->Build([&] {
-      Ground();
-      ball = &MakeBall({0.0f, kBallRadius, 0.0f});
-      director = &MakeDirector(ball);
-      keeper = &MakeKeeper("GoalKeeper", {0.0f, 0.0f, -39.0f}, {0.0f, 0.0f, 1.0f}, ball);
-      keeperOponent = &MakeKeeper("GoalKeeper_Oponent", {0.0f, 0.0f, 39.0f}, {0.0f, 0.0f, -1.0f}, ball);
+      MakePitch();
+      keeper = &MakeEndKeeper(-1.0f);
+      keeperOponent = &MakeEndKeeper(1.0f);
       scorer = &MakePlayer("PlayerTeam1", "Ace", {-10.0f, 0.0f, 0.0f}, ball, director);
       defender = &MakePlayer("OponentTeam", "Rock", {10.0f, 0.0f, 0.0f}, ball, director);
       goalOponent = &MakeGoal("GoalOponent", 41.0f, *keeperOponent);
       goalUser = &MakeGoal("GoalUser", -41.0f, *keeper);
 
-      eng::SceneObject& panel = runtime->CreateObject("Notice");
-      panel.AddComponent<eng::Animator>().SetController("anim/notice");
-      notice = &panel.AddComponent<GoalInTheMatch>();
-      notice->textPlayerName = &runtime->CreateObject("Name", &panel.transform()).AddComponent<eng::Text>();
-      notice->textGoalInTheMatch = &runtime->CreateObject("Count", &panel.transform()).AddComponent<eng::Text>();
-      panel.SetActive(false);
-      director->goalInTheMatch = notice;
+      notice = &MakeNotice(*director);
       youCaption = &runtime->CreateObject("YouGoalText");
       youCaption->SetActive(false);
       director->youGoalText = youCaption;
@@ -86,8 +78,6 @@ class Goal : public EnvironmentTest {
 
   void ShootInto(float z) { PlaceBall(*ball, {0.0f, 0.6f, z}); }
 
-  Sphere* ball = nullptr;
-  InGameState_Script* director = nullptr;
   GoalKeeper_Script* keeper = nullptr;
   GoalKeeper_Script* keeperOponent = nullptr;
   Player_Script* scorer = nullptr;
@@ -179,8 +169,7 @@ TEST_F(Goal, TheSideComesFromTheKeeperAndTheCreditFromTheLastOwner) {
       {"during a goal kick", -40.6f, 2, InGameState::THROW_GATE_REMOVING, 0, 1, 0, 1},
   };
   for (const Case& c : cases) {
-    runtime.reset();
-    SetUp();
+    Restage();
     director->state = c.phase;
     director->timeToChangeState = 5.0f;  // keep the restart handler from running
     if (c.lastOwner == 1) ball->lastOwner = &scorer->gameObject();

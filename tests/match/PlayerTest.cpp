@@ -369,5 +369,42 @@ TEST_F(PlayerTest, AFreeBallIsTakenOnlyWhenLowAndEveryTouchIsRecorded) {
   EXPECT_FALSE(director().lastTouched);
 }
 
+TEST_F(PlayerTest, TheHeadLooksAtThePointAboveTheBallWithItsRollAtMinus90) {
+  Stage();
+  Player_Script& p = *users()[3];
+  Place(p, {2.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 1.0f});
+  eng::Transform& head = p.headTransform->transform();
+  const auto expectHeadTurn = [&](glm::vec3 ballAt) {
+    PlaceBall(ballAt);
+    Frames(1);
+    const glm::vec3 target = ball().transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    eng::SceneObject& probe = runtime->CreateObject("Probe");  // looks from the head the way LookAt does
+    probe.transform().SetPosition(head.position());
+    probe.transform().LookAt(target);
+    const glm::vec3 want = eng::QuatToEuler(probe.transform().rotation() * p.initialRotation);
+    const glm::vec3 got = head.eulerAngles();
+    EXPECT_NEAR(got.z, 270.0f, 1e-2f);
+    EXPECT_NEAR(std::cos(glm::radians(got.x - want.x)), 1.0f, 1e-5f) << got.x << " vs " << want.x;
+    EXPECT_NEAR(std::cos(glm::radians(got.y - want.y)), 1.0f, 1e-5f) << got.y << " vs " << want.y;
+    eng::Destroy(probe);
+  };
+  expectHeadTurn({6.0f, 0.22f, 4.0f});
+  // Without a rest turn the head's forward, before its roll, points at the target.
+  const glm::quat unrolled = head.rotation() * eng::EulerToQuat({0.0f, 0.0f, 90.0f});
+  const glm::vec3 target = ball().transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+  const glm::vec3 forward = unrolled * glm::vec3(0.0f, 0.0f, 1.0f), towards = glm::normalize(target - head.position());
+  EXPECT_NEAR(glm::dot(forward, towards), 1.0f, 1e-5f);
+  // Any rest turn of the head (the body and head rotations when the player started).
+  p.initialRotation = eng::EulerToQuat({10.0f, 30.0f, 20.0f});
+  expectHeadTurn({-3.0f, 0.22f, 2.0f});
+  p.initialRotation = eng::EulerToQuat({0.0f, 180.0f, 0.0f}) * eng::EulerToQuat({0.0f, 180.0f, 0.0f});
+  expectHeadTurn({2.5f, 0.22f, 9.0f});
+  // A ball behind the player leaves the head as it is.
+  const glm::quat before = head.localRotation();
+  PlaceBall({2.0f, 0.22f, -12.0f});
+  Frames(1);
+  EXPECT_EQ(head.localRotation(), before);
+}
+
 }  // namespace
 }  // namespace matchtest

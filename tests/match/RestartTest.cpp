@@ -17,32 +17,22 @@ using Type = Player_Script::TypePlayer;
 
 namespace {
 
-class Restart : public EnvironmentTest {
+class Restart : public PitchTest {
  protected:
   void SetUp() override {
-    EnvironmentTest::SetUp();
+    PitchTest::SetUp();
     runtime->Build([&] {
-      Ground();
-      ball = &MakeBall({0.0f, kBallRadius, 0.0f});
-      director = &MakeDirector(ball);
-      keeper = &MakeKeeper("GoalKeeper", {0.0f, 0.0f, -39.0f}, {0.0f, 0.0f, 1.0f}, ball, director->center.get());
-      keeperOponent = &MakeKeeper("GoalKeeper_Oponent", {0.0f, 0.0f, 39.0f}, {0.0f, 0.0f, -1.0f}, ball,
-                                  director->center.get());
+      MakePitch();
+      keeper = &MakeEndKeeper(-1.0f, director->center.get());
+      keeperOponent = &MakeEndKeeper(1.0f, director->center.get());
       u1 = &MakePlayer("PlayerTeam1", "U1", {-5.0f, 0.0f, -10.0f}, ball, director, Type::DEFENDER);
       u2 = &MakePlayer("PlayerTeam1", "U2", {20.0f, 0.0f, 5.0f}, ball, director, Type::ATTACKER);
       c1 = &MakePlayer("OponentTeam", "C1", {18.0f, 0.0f, 0.0f}, ball, director, Type::DEFENDER);
       c2 = &MakePlayer("OponentTeam", "C2", {-5.0f, 0.0f, -20.0f}, ball, director, Type::ATTACKER);
-      TriggerBox("TouchLine", {28.0f, 6.0f, 0.0f}, {4.0f, 12.0f, 88.0f}).AddComponent<Band_Script>();
-      ends[0] = &MakeEnd(-1.0f, *keeper);
-      ends[1] = &MakeEnd(1.0f, *keeperOponent);
-
-      eng::SceneObject& panel = runtime->CreateObject("Notice");
-      panel.AddComponent<eng::Animator>().SetController("anim/notice");
-      notice = &panel.AddComponent<GoalInTheMatch>();
-      notice->textPlayerName = &runtime->CreateObject("Name", &panel.transform()).AddComponent<eng::Text>();
-      notice->textGoalInTheMatch = &runtime->CreateObject("Count", &panel.transform()).AddComponent<eng::Text>();
-      panel.SetActive(false);
-      director->goalInTheMatch = notice;
+      MakeTouchLine();
+      ends[0] = &MakeEndLine(-1.0f, *keeper);
+      ends[1] = &MakeEndLine(1.0f, *keeperOponent);
+      notice = &MakeNotice(*director);
     });
     Frames(1);
     // Field players stand still (the match is not live) and may all be chosen.
@@ -52,32 +42,18 @@ class Restart : public EnvironmentTest {
     }
   }
 
-  /// An end line at the end (-1 the user's, +1 the computer's) with its area, corner spots and goal-kick spot.
-  Corner_Script& MakeEnd(float end, GoalKeeper_Script& endKeeper) {
-    const std::string s = end > 0 ? "Oponent" : "Own";
-    eng::SceneObject& line = TriggerBox("EndLine" + s, {0.0f, 6.0f, end * 42.0f}, {60.0f, 12.0f, 4.0f},
-                                        end > 0 ? "Corner_Oponent" : "Untagged");
-    auto& corner = line.AddComponent<Corner_Script>();
-    eng::SceneObject& down = runtime->CreateObject("Down" + s);
-    down.transform().SetPosition({-25.5f, kBallRadius, end * 39.5f});
-    eng::SceneObject& upSpot = runtime->CreateObject("Up" + s);
-    upSpot.transform().SetPosition({25.5f, kBallRadius, end * 39.5f});
-    eng::SceneObject& kick = runtime->CreateObject("GoalKick" + s);
-    kick.transform().SetPosition({0.0f, kBallRadius, end * 34.5f});
-    kick.transform().SetForward({0.0f, 0.0f, -end});
-    corner.downPosition = &down;
-    corner.upPosition = &upSpot;
-    corner.area = &TriggerBox("Area" + s, {0.0f, 6.0f, end * 33.5f}, {32.0f, 12.0f, 13.0f});
-    corner.point_throw_gate = &kick;
-    corner.goalKeeper = &endKeeper.gameObject();
-    return corner;
-  }
-
   /// The ball goes out at `at` (inside a line volume) after `toucher` touched it last.
   void Out(glm::vec3 at, eng::SceneObject* toucher) {
     director->lastTouched = toucher;
     PlaceBall(*ball, at);
     runtime->RunFrames(1, 0.02f);
+  }
+
+  /// Who touched the ball last in a case: 0 none, 1 U1, 2 C1, 3 user's keeper, 4 computer's keeper.
+  eng::SceneObject* Toucher(int which) const {
+    eng::SceneObject* toucher[] = {nullptr, &u1->gameObject(), &c1->gameObject(), &keeper->gameObject(),
+                                   &keeperOponent->gameObject()};
+    return toucher[which];
   }
 
   bool ReachState(InGameState s, float seconds) { return RunUntil([&] { return director->state == s; }, seconds); }
@@ -102,8 +78,6 @@ class Restart : public EnvironmentTest {
     ExpectErrors();
   }
 
-  Sphere* ball = nullptr;
-  InGameState_Script* director = nullptr;
   GoalKeeper_Script* keeper = nullptr;
   GoalKeeper_Script* keeperOponent = nullptr;
   Player_Script *u1 = nullptr, *u2 = nullptr, *c1 = nullptr, *c2 = nullptr;
@@ -116,7 +90,7 @@ class Restart : public EnvironmentTest {
 TEST_F(Restart, TheThrowInGoesToTheSideThatDidNotTouchLastKeepersIncluded) {
   struct Case {
     const char* label;
-    int toucher;  // 0 none, 1 U1, 2 C1, 3 user's keeper, 4 computer's keeper
+    int toucher;  // as Toucher() numbers them
     const char* taker;
   };
   const Case cases[] = {
@@ -125,11 +99,8 @@ TEST_F(Restart, TheThrowInGoesToTheSideThatDidNotTouchLastKeepersIncluded) {
       {"nobody touched it", 0, "U2"},
   };
   for (const Case& c : cases) {
-    runtime.reset();
-    SetUp();
-    eng::SceneObject* toucher[] = {nullptr, &u1->gameObject(), &c1->gameObject(), &keeper->gameObject(),
-                                   &keeperOponent->gameObject()};
-    Out({26.0f, kBallRadius, 5.0f}, toucher[c.toucher]);
+    Restage();
+    Out({26.0f, kBallRadius, 5.0f}, Toucher(c.toucher));
     ASSERT_EQ(director->state, InGameState::THROW_BAND) << c.label;
     const glm::vec3 outAt = director->positionBand;
     ASSERT_TRUE(ReachState(InGameState::THROW_BAND_AIMING, 2.1f)) << c.label;
@@ -250,7 +221,7 @@ TEST_F(Restart, CornerOrGoalKickFollowsTheEndAndTheLastToucher) {
   struct Case {
     const char* label;
     float end;    // where the ball went out: -1 the user's end, +1 the computer's ("Corner_Oponent")
-    int toucher;  // 0 none, 1 U1, 2 C1, 3 user's keeper, 4 computer's keeper
+    int toucher;  // as Toucher() numbers them
     bool goalKick;
     bool userTakes;  // for a corner kick
   };
@@ -265,11 +236,8 @@ TEST_F(Restart, CornerOrGoalKickFollowsTheEndAndTheLastToucher) {
       {"nobody touched it, computer's line", 1.0f, 0, false, true},
   };
   for (const Case& c : cases) {
-    runtime.reset();
-    SetUp();
-    eng::SceneObject* toucher[] = {nullptr, &u1->gameObject(), &c1->gameObject(), &keeper->gameObject(),
-                                   &keeperOponent->gameObject()};
-    Out({10.0f, kBallRadius, c.end * 40.3f}, toucher[c.toucher]);
+    Restage();
+    Out({10.0f, kBallRadius, c.end * 40.3f}, Toucher(c.toucher));
     ASSERT_EQ(director->state, InGameState::CORNER) << c.label;
     ASSERT_TRUE(RunUntil([&] { return director->state != InGameState::CORNER; }, 2.1f)) << c.label;
     if (c.goalKick) {

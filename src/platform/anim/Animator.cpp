@@ -21,7 +21,9 @@ const std::string kNoState;
 
 }  // namespace
 
-Animator::Animator() = default;
+// Room for the events a component registers when it wakes: objects first shown during play (captions,
+// notices) wake then, and their registration must not allocate in that frame.
+Animator::Animator() { handlers_.reserve(4); }
 
 Animator::~Animator() {
   if (system_) system_->Unregister(*this);

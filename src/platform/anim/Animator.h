@@ -18,7 +18,7 @@ namespace eng {
 
 class AnimationSystem;
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   Animator();
   ~Animator() override;

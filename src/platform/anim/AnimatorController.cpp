@@ -1,166 +1,23 @@
-// Reading controller assets: a JSON parse that remembers where each value starts, so every fault in an
-// asset is reported with its file, line and column, then the checks that turn the tree into a controller.
+// Reading controller assets: the positioned JSON tree of JsonTree.h, so every fault in an asset is reported
+// with its file, line and column, then the checks that turn the tree into a controller.
 #include "platform/anim/AnimatorController.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/serial/JsonTree.h"
+#include "platform/serial/ParseError.h"
 
 namespace eng {
 namespace {
 
+using serial::JsonNode;
+using Kind = JsonNode::Kind;
+
 // Controller files are shallow; anything deeper is refused before it can exhaust the stack.
 constexpr std::size_t kMaxDepth = 64;
-
-struct Node {
-  enum class Kind : unsigned char { Null, Bool, Number, String, Object, Array };
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  double number = 0;
-  std::string text;
-  std::vector<std::string> keys;  // member names of an object, in text order
-  std::vector<Node> children;     // members of an object or elements of an array
-  std::vector<std::size_t> keyStarts;  // offset of each member name
-  std::size_t start = 0;          // offset of the value's first character
-};
-
-// Hands characters to the parser and counts how many it has taken: that is where each SAX event happens.
-struct CountingIterator {
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  const char* at = nullptr;
-  const char* begin = nullptr;
-  std::size_t* consumed = nullptr;
-
-  reference operator*() const { return *at; }
-  CountingIterator& operator++() {
-    ++at;
-    *consumed = static_cast<std::size_t>(at - begin);
-    return *this;
-  }
-  CountingIterator operator++(int) {
-    CountingIterator before = *this;
-    ++*this;
-    return before;
-  }
-  bool operator==(const CountingIterator& other) const { return at == other.at; }
-};
-
-struct Fault {
-  std::size_t offset = 0;
-  std::string problem;
-};
-
-// Builds the Node tree. A value starts at the first character after the previous event that is not
-// blank or punctuation between values, which stays right even though numbers read one character ahead.
-class TreeBuilder {
- public:
-  using json = nlohmann::json;
-
-  TreeBuilder(std::string_view text, const std::size_t& consumed) : text_(text), consumed_(consumed) {}
-
-  bool null() { return Value(Node::Kind::Null); }
-  bool boolean(bool v) {
-    Place(Node::Kind::Bool).boolean = v;
-    return Mark();
-  }
-  bool number_integer(json::number_integer_t v) { return Number(static_cast<double>(v)); }
-  bool number_unsigned(json::number_unsigned_t v) { return Number(static_cast<double>(v)); }
-  bool number_float(json::number_float_t v, const json::string_t&) { return Number(v); }
-  bool string(json::string_t& v) {
-    Place(Node::Kind::String).text = std::move(v);
-    return Mark();
-  }
-  bool binary(json::binary_t&) { return Value(Node::Kind::Null); }
-  bool start_object(std::size_t) { return Open(Node::Kind::Object); }
-  bool end_object() { return Close(); }
-  bool start_array(std::size_t) { return Open(Node::Kind::Array); }
-  bool end_array() { return Close(); }
-  bool key(json::string_t& k) {
-    Node& object = *stack_.back();
-    object.keys.push_back(std::move(k));
-    object.keyStarts.push_back(TokenStart());
-    return Mark();
-  }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-    fault_.offset = position > 0 ? position - 1 : 0;
-    const std::string what = e.what();
-    // The library's text starts with its own id and position; the position is reported our way.
-    const std::size_t colon = what.find(": ");
-    fault_.problem = colon == std::string::npos ? what : what.substr(colon + 2);
-    failed_ = true;
-    return false;
-  }
-
-  bool failed() const { return failed_; }
-  const Fault& fault() const { return fault_; }
-  Node& root() { return root_; }
-
- private:
-  std::size_t TokenStart() const {
-    std::size_t i = last_;
-    while (i < text_.size()) {
-      const char c = text_[i];
-      if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ':') break;
-      ++i;
-    }
-    return i;
-  }
-  bool Mark() {
-    last_ = consumed_;
-    return true;
-  }
-  bool Value(Node::Kind kind) {
-    Place(kind);
-    return Mark();
-  }
-  bool Number(double v) {
-    Place(Node::Kind::Number).number = v;
-    return Mark();
-  }
-  // The open nodes on the stack are always the last child of their parent, and nothing is added to a
-  // parent while its child is open, so the stack's pointers stay valid.
-  Node& Place(Node::Kind kind) {
-    const std::size_t start = TokenStart();
-    Node* node = &root_;
-    if (!stack_.empty()) {
-      Node& parent = *stack_.back();
-      parent.children.emplace_back();
-      node = &parent.children.back();
-    }
-    node->kind = kind;
-    node->start = start;
-    return *node;
-  }
-  bool Open(Node::Kind kind) {
-    if (stack_.size() >= kMaxDepth) {
-      fault_ = {TokenStart(), "nesting too deep"};
-      failed_ = true;
-      return false;
-    }
-    stack_.push_back(&Place(kind));
-    return Mark();
-  }
-  bool Close() {
-    stack_.pop_back();
-    return Mark();
-  }
-
-  std::string_view text_;
-  const std::size_t& consumed_;
-  std::size_t last_ = 0;
-  Node root_;
-  std::vector<Node*> stack_;
-  Fault fault_;
-  bool failed_ = false;
-};
 
 }  // namespace
 
@@ -170,24 +27,23 @@ class AnimatorControllerParser {
   AnimatorControllerParser(std::string_view text, std::string file) : text_(text), file_(std::move(file)) {}
 
   std::shared_ptr<const AnimatorController> Run() {
-    std::size_t consumed = 0;
-    TreeBuilder builder(text_, consumed);
-    CountingIterator first{text_.data(), text_.data(), &consumed};
-    CountingIterator last{text_.data() + text_.size(), text_.data(), &consumed};
-    nlohmann::json::sax_parse(first, last, &builder);
-    if (builder.failed()) Fail(builder.fault().offset, "", builder.fault().problem);
-    const Node& root = builder.root();
+    JsonNode root;
+    try {
+      root = serial::ParseJsonTree(text_, kMaxDepth);
+    } catch (const ParseError& e) {
+      // A syntax fault is told by its position alone.
+      throw AnimatorControllerError(file_, e.line(), e.column(), e.problem());
+    }
 
     auto c = std::make_shared<AnimatorController>();
     c->file_ = file_;
-    Expect(root, Node::Kind::Object, "", "a controller object");
-    const Node* states = nullptr;
-    const Node* parameters = nullptr;
-    const Node* defaultState = nullptr;
-    const Node* transitions = nullptr;
-    for (std::size_t i = 0; i < root.keys.size(); ++i) {
-      const std::string& k = root.keys[i];
-      const Node& v = root.children[i];
+    Expect(root, Kind::Object, "", "a controller object");
+    const JsonNode* states = nullptr;
+    const JsonNode* parameters = nullptr;
+    const JsonNode* defaultState = nullptr;
+    const JsonNode* transitions = nullptr;
+    for (const JsonNode& v : root.children) {
+      const std::string& k = v.key;
       if (k == "states") {
         states = &v;
       } else if (k == "parameters") {
@@ -197,14 +53,14 @@ class AnimatorControllerParser {
       } else if (k == "transitions") {
         transitions = &v;
       } else {
-        Unknown(root, i, "");
+        Unknown(v, "");
       }
     }
     if (!states) Fail(root.start, "", "missing \"states\"");
     ReadStates(*c, *states);
     if (parameters) ReadParameters(*c, *parameters);
     if (defaultState) {
-      Expect(*defaultState, Node::Kind::String, "default", "a state name");
+      Expect(*defaultState, Kind::String, "default", "a state name");
       c->defaultState_ = StateIndex(*c, *defaultState, "default");
     }
     if (transitions) ReadTransitions(*c, *transitions);
@@ -214,90 +70,80 @@ class AnimatorControllerParser {
 
  private:
   [[noreturn]] void Fail(std::size_t offset, const std::string& path, const std::string& problem) const {
-    int line = 1;
-    int column = 1;
-    const std::size_t end = std::min(offset, text_.size());
-    for (std::size_t i = 0; i < end; ++i) {
-      const auto ch = static_cast<unsigned char>(text_[i]);
-      if (ch == '\n') {
-        ++line;
-        column = 1;
-      } else if ((ch & 0xC0) != 0x80) {
-        ++column;  // columns count characters, not UTF-8 continuation bytes
-      }
-    }
-    throw AnimatorControllerError(file_, line, column, path.empty() ? problem : path + ": " + problem);
+    const ParseError where = ParseError::At(text_, offset, path, problem);
+    throw AnimatorControllerError(file_, where.line(), where.column(), path.empty() ? problem : path + ": " + problem);
   }
 
-  static const char* KindName(Node::Kind kind) {
+  static const char* KindName(Kind kind) {
     switch (kind) {
-      case Node::Kind::Null:
+      case Kind::Null:
         return "null";
-      case Node::Kind::Bool:
+      case Kind::Bool:
         return "a boolean";
-      case Node::Kind::Number:
+      case Kind::Integer:
+      case Kind::Unsigned:
+      case Kind::Float:
         return "a number";
-      case Node::Kind::String:
+      case Kind::String:
         return "a string";
-      case Node::Kind::Object:
+      case Kind::Object:
         return "an object";
-      case Node::Kind::Array:
+      case Kind::Array:
         return "an array";
     }
     return "a value";
   }
 
-  void Expect(const Node& n, Node::Kind kind, const std::string& path, const char* wanted) const {
+  void Expect(const JsonNode& n, Kind kind, const std::string& path, const char* wanted) const {
     if (n.kind != kind) Fail(n.start, path, std::string("expected ") + wanted + ", found " + KindName(n.kind));
   }
 
-  [[noreturn]] void Unknown(const Node& object, std::size_t i, const std::string& path) const {
-    Fail(object.keyStarts[i], path, "unknown member \"" + object.keys[i] + "\"");
+  [[noreturn]] void Unknown(const JsonNode& member, const std::string& path) const {
+    Fail(member.keyStart, path, "unknown member \"" + member.key + "\"");
   }
 
   static std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
 
-  float Number(const Node& n, const std::string& path) const {
-    Expect(n, Node::Kind::Number, path, "a number");
+  float Number(const JsonNode& n, const std::string& path) const {
+    if (!n.IsNumber()) Fail(n.start, path, std::string("expected a number, found ") + KindName(n.kind));
     if (!std::isfinite(n.number) || std::fabs(n.number) > 1e6) Fail(n.start, path, "number out of range");
     return static_cast<float>(n.number);
   }
 
-  bool Bool(const Node& n, const std::string& path) const {
-    Expect(n, Node::Kind::Bool, path, "true or false");
+  bool Bool(const JsonNode& n, const std::string& path) const {
+    Expect(n, Kind::Bool, path, "true or false");
     return n.boolean;
   }
 
-  const std::string& Name(const Node& n, const std::string& path) const {
-    Expect(n, Node::Kind::String, path, "a name");
+  const std::string& Name(const JsonNode& n, const std::string& path) const {
+    Expect(n, Kind::String, path, "a name");
     if (n.text.empty()) Fail(n.start, path, "empty name");
     return n.text;
   }
 
-  int StateIndex(const AnimatorController& c, const Node& n, const std::string& path) const {
+  int StateIndex(const AnimatorController& c, const JsonNode& n, const std::string& path) const {
     const int index = c.FindState(Name(n, path));
     if (index < 0) Fail(n.start, path, "unknown state \"" + n.text + "\"");
     return index;
   }
 
-  void ReadStates(AnimatorController& c, const Node& states) {
-    Expect(states, Node::Kind::Object, "states", "an object of states");
-    if (states.keys.empty()) Fail(states.start, "states", "no states");
-    std::vector<const Node*> nexts(states.keys.size(), nullptr);
-    for (std::size_t i = 0; i < states.keys.size(); ++i) {
-      const std::string& name = states.keys[i];
+  void ReadStates(AnimatorController& c, const JsonNode& states) {
+    Expect(states, Kind::Object, "states", "an object of states");
+    if (states.children.empty()) Fail(states.start, "states", "no states");
+    std::vector<const JsonNode*> nexts(states.children.size(), nullptr);
+    for (std::size_t i = 0; i < states.children.size(); ++i) {
+      const JsonNode& def = states.children[i];
+      const std::string& name = def.key;
       const std::string path = Join("states", name);
-      if (name.empty() || name == "any") Fail(states.keyStarts[i], path, "a state cannot be called \"" + name + "\"");
-      if (c.FindState(name) >= 0) Fail(states.keyStarts[i], path, "duplicate state");
-      const Node& def = states.children[i];
-      Expect(def, Node::Kind::Object, path, "a state object");
+      if (name.empty() || name == "any") Fail(def.keyStart, path, "a state cannot be called \"" + name + "\"");
+      if (c.FindState(name) >= 0) Fail(def.keyStart, path, "duplicate state");
+      Expect(def, Kind::Object, path, "a state object");
       AnimatorState st;
       st.name = name;
-      const Node* length = nullptr;
-      const Node* events = nullptr;
-      for (std::size_t m = 0; m < def.keys.size(); ++m) {
-        const std::string& k = def.keys[m];
-        const Node& v = def.children[m];
+      const JsonNode* length = nullptr;
+      const JsonNode* events = nullptr;
+      for (const JsonNode& v : def.children) {
+        const std::string& k = v.key;
         if (k == "length") {
           length = &v;
         } else if (k == "loop") {
@@ -311,7 +157,7 @@ class AnimatorControllerParser {
         } else if (k == "events") {
           events = &v;
         } else {
-          Unknown(def, m, path);
+          Unknown(v, path);
         }
       }
       if (!length) Fail(def.start, path, "missing \"length\"");
@@ -322,27 +168,27 @@ class AnimatorControllerParser {
       c.states_.push_back(std::move(st));
     }
     for (std::size_t i = 0; i < nexts.size(); ++i)
-      if (nexts[i]) c.states_[i].next = StateIndex(c, *nexts[i], Join(Join("states", states.keys[i]), "next"));
+      if (nexts[i]) c.states_[i].next = StateIndex(c, *nexts[i], Join(Join("states", states.children[i].key), "next"));
   }
 
-  void ReadEvents(AnimatorState& st, const Node& events, const std::string& path) {
-    Expect(events, Node::Kind::Array, path, "an array of events");
+  void ReadEvents(AnimatorState& st, const JsonNode& events, const std::string& path) {
+    Expect(events, Kind::Array, path, "an array of events");
     for (std::size_t e = 0; e < events.children.size(); ++e) {
-      const Node& ev = events.children[e];
+      const JsonNode& ev = events.children[e];
       const std::string at = path + "[" + std::to_string(e) + "]";
-      Expect(ev, Node::Kind::Object, at, "an event object");
+      Expect(ev, Kind::Object, at, "an event object");
       AnimatorEvent event;
-      const Node* time = nullptr;
+      const JsonNode* time = nullptr;
       bool named = false;
-      for (std::size_t m = 0; m < ev.keys.size(); ++m) {
-        const std::string& k = ev.keys[m];
+      for (const JsonNode& v : ev.children) {
+        const std::string& k = v.key;
         if (k == "time") {
-          time = &ev.children[m];
+          time = &v;
         } else if (k == "name") {
-          event.name = Name(ev.children[m], Join(at, k));
+          event.name = Name(v, Join(at, k));
           named = true;
         } else {
-          Unknown(ev, m, at);
+          Unknown(v, at);
         }
       }
       if (!time) Fail(ev.start, at, "missing \"time\"");
@@ -356,15 +202,14 @@ class AnimatorControllerParser {
                      [](const AnimatorEvent& a, const AnimatorEvent& b) { return a.time < b.time; });
   }
 
-  void ReadParameters(AnimatorController& c, const Node& parameters) {
-    Expect(parameters, Node::Kind::Object, "parameters", "an object of parameters");
-    for (std::size_t i = 0; i < parameters.keys.size(); ++i) {
-      const std::string& name = parameters.keys[i];
+  void ReadParameters(AnimatorController& c, const JsonNode& parameters) {
+    Expect(parameters, Kind::Object, "parameters", "an object of parameters");
+    for (const JsonNode& type : parameters.children) {
+      const std::string& name = type.key;
       const std::string path = Join("parameters", name);
-      if (name.empty()) Fail(parameters.keyStarts[i], path, "empty parameter name");
-      if (c.FindParameter(name) >= 0) Fail(parameters.keyStarts[i], path, "duplicate parameter");
-      const Node& type = parameters.children[i];
-      Expect(type, Node::Kind::String, path, "\"trigger\" or \"bool\"");
+      if (name.empty()) Fail(type.keyStart, path, "empty parameter name");
+      if (c.FindParameter(name) >= 0) Fail(type.keyStart, path, "duplicate parameter");
+      Expect(type, Kind::String, path, "\"trigger\" or \"bool\"");
       AnimatorParameter p;
       p.name = name;
       if (type.text == "trigger") {
@@ -378,21 +223,20 @@ class AnimatorControllerParser {
     }
   }
 
-  void ReadTransitions(AnimatorController& c, const Node& transitions) {
-    Expect(transitions, Node::Kind::Array, "transitions", "an array of transitions");
+  void ReadTransitions(AnimatorController& c, const JsonNode& transitions) {
+    Expect(transitions, Kind::Array, "transitions", "an array of transitions");
     for (std::size_t i = 0; i < transitions.children.size(); ++i) {
-      const Node& tr = transitions.children[i];
+      const JsonNode& tr = transitions.children[i];
       const std::string at = "transitions[" + std::to_string(i) + "]";
-      Expect(tr, Node::Kind::Object, at, "a transition object");
+      Expect(tr, Kind::Object, at, "a transition object");
       AnimatorTransition t;
-      const Node* from = nullptr;
-      const Node* to = nullptr;
-      const Node* trigger = nullptr;
-      const Node* boolean = nullptr;
-      const Node* value = nullptr;
-      for (std::size_t m = 0; m < tr.keys.size(); ++m) {
-        const std::string& k = tr.keys[m];
-        const Node& v = tr.children[m];
+      const JsonNode* from = nullptr;
+      const JsonNode* to = nullptr;
+      const JsonNode* trigger = nullptr;
+      const JsonNode* boolean = nullptr;
+      const JsonNode* value = nullptr;
+      for (const JsonNode& v : tr.children) {
+        const std::string& k = v.key;
         if (k == "from") {
           from = &v;
         } else if (k == "to") {
@@ -406,7 +250,7 @@ class AnimatorControllerParser {
         } else if (k == "immediate") {
           t.immediate = Bool(v, Join(at, k));
         } else {
-          Unknown(tr, m, at);
+          Unknown(v, at);
         }
       }
       if (!from) Fail(tr.start, at, "missing \"from\"");
@@ -415,7 +259,7 @@ class AnimatorControllerParser {
                                                     : StateIndex(c, *from, Join(at, "from"));
       t.to = StateIndex(c, *to, Join(at, "to"));
       if ((trigger != nullptr) == (boolean != nullptr)) Fail(tr.start, at, "needs one condition: \"trigger\" or \"bool\"");
-      const Node& cond = trigger ? *trigger : *boolean;
+      const JsonNode& cond = trigger ? *trigger : *boolean;
       const std::string condPath = Join(at, trigger ? "trigger" : "bool");
       t.parameter = c.FindParameter(Name(cond, condPath));
       const AnimatorParameterType wanted = trigger ? AnimatorParameterType::Trigger : AnimatorParameterType::Bool;

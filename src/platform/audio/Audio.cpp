@@ -57,7 +57,13 @@ void MixVoices(std::span<const VoiceState> voices, float listenerVolume, int sam
   }
 }
 
+// Voices sounding at once in a busy moment of a match (a goal: crowd, whistle and kicks); room for them now,
+// so starting a sound during play does not allocate.
+constexpr std::size_t kVoiceRoom = 32;
+
 AudioSystem::AudioSystem(Runtime& runtime) : System(runtime), backend_(std::make_unique<NullAudioBackend>()) {
+  voices_.reserve(kVoiceRoom);
+  mixTimes_.reserve(kVoiceRoom);
   backend_->Start(*this);
 }
 

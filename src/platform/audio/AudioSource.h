@@ -11,7 +11,7 @@ namespace eng {
 class AudioClip;
 class AudioSystem;
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
  public:
   void SetClip(std::shared_ptr<AudioClip> clip);
   AudioClip* clip() const { return clip_.get(); }

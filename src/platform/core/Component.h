@@ -2,6 +2,7 @@
 // A component belongs to one scene object; everything else refers to it through Ref<T>.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,8 @@ class Component : public Object {
   friend class SceneObject;
   friend class Runtime;
   SceneObject* object_ = nullptr;
+  std::uint8_t hooks_ = 0xff;       // the per-frame hooks its class overrides (ComponentHooks.h)
+  const void* typeKey_ = nullptr;   // the class it was made as (SceneObject::KeyOf); both set when attached
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -36,7 +36,14 @@ void SetLogEcho(bool info, bool warnings, bool errors) {
   echoErrors = errors;
 }
 
-LogCapture::LogCapture() : outer_(innermost) { innermost = this; }
+// Lines a capture holds before its list grows: a whole simulated match logs fewer, so capturing it adds no
+// allocation to the match's frames (lines of up to 15 characters are kept without one).
+constexpr std::size_t kCaptureRoom = 256;
+
+LogCapture::LogCapture() : outer_(innermost) {
+  entries_.reserve(kCaptureRoom);
+  innermost = this;
+}
 
 LogCapture::~LogCapture() {
   // Captures end in reverse order of their start.

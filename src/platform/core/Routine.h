@@ -3,6 +3,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -70,7 +71,19 @@ class Routine {
     }
     /// Starts the child on the same owner and waits until it has finished.
     std::suspend_always await_transform(Routine sub);
+
+    // Routine frames are recycled by size (main thread only, like the runtime): once a routine of a size has
+    // run, starting another costs no heap allocation. Frames above a few kilobytes go to the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
+
+  /// Frames held for reuse, for tests: (pooled frames currently free, frames ever taken from the heap).
+  struct FramePoolCounts {
+    std::size_t free = 0;
+    std::size_t allocated = 0;
+  };
+  static FramePoolCounts framePoolCounts();
 
   Routine() = default;
   Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}

@@ -11,6 +11,8 @@ namespace {
 
 Runtime* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
+constexpr std::size_t kRoutineRoom = 32;
+constexpr std::size_t kTimerRoom = 32;
 
 std::map<std::string, SceneBuilder, std::less<>>& SceneRegistry() {
   static std::map<std::string, SceneBuilder, std::less<>> registry;
@@ -26,6 +28,9 @@ Runtime::Runtime(RuntimeConfig config) : config_(config), random_(config.seed) {
   }
   current = this;
   time_.fixedDeltaTime = config.fixedDeltaTime;
+  // Room for the routines and timers a scene runs at once, so starting one during play does not allocate.
+  routines_.reserve(kRoutineRoom);
+  timers_.reserve(kTimerRoom);
 }
 
 Runtime::~Runtime() {
@@ -41,6 +46,11 @@ Runtime::~Runtime() {
   routines_.clear();
   timers_.clear();
   objects_.clear();
+  components_.clear();
+  unstarted_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
+  guiUsers_.clear();
   // Services go last, in reverse order of creation.
   while (!systems_.empty()) systems_.pop_back();
   current = nullptr;
@@ -93,7 +103,7 @@ void Runtime::Frame(float dt) {
   }
 
   // 5. Update
-  RunUpdates(false);
+  RunUpdates(updaters_, false);
 
   // 6. timers and routines waiting on game time
   RunTimers();
@@ -104,7 +114,7 @@ void Runtime::Frame(float dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Tween(time_.deltaTime);
 
   // 9. LateUpdate
-  RunUpdates(true);
+  RunUpdates(lateUpdaters_, true);
 
   // 10. render, then the layout and repaint GUI passes
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
@@ -145,20 +155,26 @@ bool Runtime::ComponentLive(const Component& c) const {
 }
 
 void Runtime::RunStarts() {
-  // Components created by a Start also start in this pass.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component& c = *components_[i];
+  // Only an enable can make a waiting component live (see RunEnable); until one comes there is nothing to do.
+  if (!startsPending_) return;
+  startsPending_ = false;
+  // Components created by a Start also start in this pass (they join the end of the list).
+  bool started = false;
+  for (size_t i = 0; i < unstarted_.size(); ++i) {
+    Component& c = *unstarted_[i];
     if (c.started_ || !ComponentLive(c)) continue;
     c.started_ = true;
+    started = true;
     Call(c, "Start", [&] { c.Start(); });
   }
+  if (started) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 }
 
-void Runtime::RunUpdates(bool late) {
+void Runtime::RunUpdates(std::vector<Component*>& list, bool late) {
   // Components created during this pass wait for their Start in the next frame.
-  const size_t n = components_.size();
+  const size_t n = list.size();
   for (size_t k = 0; k < n; ++k) {
-    Component& c = *components_[reverseOrder_ ? n - 1 - k : k];
+    Component& c = *list[reverseOrder_ ? n - 1 - k : k];
     if (!c.started_ || !ComponentLive(c)) continue;
     if (late)
       Call(c, "LateUpdate", [&] { c.LateUpdate(); });
@@ -169,9 +185,9 @@ void Runtime::RunUpdates(bool late) {
 
 void Runtime::GuiPass(GuiEventType type) {
   guiEvent_ = type;
-  const size_t n = components_.size();
+  const size_t n = guiUsers_.size();
   for (size_t k = 0; k < n; ++k) {
-    Component& c = *components_[reverseOrder_ ? n - 1 - k : k];
+    Component& c = *guiUsers_[reverseOrder_ ? n - 1 - k : k];
     if (!c.started_ || !ComponentLive(c)) continue;
     Call(c, "OnGUI", [&] { c.OnGUI(); });
   }
@@ -234,6 +250,11 @@ void Runtime::Build(const std::function<void()>& fn) {
 
 void Runtime::RegisterComponent(Component& c) {
   components_.push_back(&c);
+  unstarted_.push_back(&c);
+  startsPending_ = true;
+  if (c.hooks_ & hooks::kUpdate) updaters_.push_back(&c);
+  if (c.hooks_ & hooks::kLateUpdate) lateUpdaters_.push_back(&c);
+  if (c.hooks_ & hooks::kGui) guiUsers_.push_back(&c);
   if (building()) {
     pendingWake_.push_back(Ref<Component>(&c));
     return;
@@ -261,6 +282,7 @@ void Runtime::RunAwake(Component& c) {
 }
 
 void Runtime::RunEnable(Component& c) {
+  startsPending_ = true;
   if (!c.awoken_ || !c.enabled_ || c.enableHookCalled_ || c.destroyPending_) return;
   c.enableHookCalled_ = true;
   Call(c, "OnEnable", [&] { c.OnEnable(); });
@@ -317,7 +339,12 @@ void Runtime::DestroyPending() {
         r.handle.destroy();
         r.handle = {};
       }
-    std::erase_if(components_, [](Component* c) { return c->destroyPending_; });
+    const auto dying = [](const Component* c) { return c->destroyPending_; };
+    std::erase_if(components_, dying);
+    std::erase_if(unstarted_, dying);
+    std::erase_if(updaters_, dying);
+    std::erase_if(lateUpdaters_, dying);
+    std::erase_if(guiUsers_, dying);
     for (auto& o : objects_) {
       if (o->destroyPending_) {
         o->transform().SetParent(nullptr, true);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -108,18 +108,21 @@ class Runtime {
   /// The service of type T, created on first use with T(Runtime&).
   template <class T>
   T& Get() {
-    for (auto& s : systems_)
-      if (s.type == typeid(T)) return static_cast<T&>(*s.system);
+    if (T* found = Find<T>()) return *found;
     auto owned = std::make_unique<T>(*this);
     T& ref = *owned;
-    systems_.push_back({typeid(T), std::move(owned)});
+    systems_.push_back({&typeid(T), std::move(owned)});
     return ref;
   }
   /// The service of type T if it was created, else null.
   template <class T>
   T* Find() const {
+    // Services are looked up many times a frame: the type's own record first, compared by address; the
+    // full comparison (which compares names) only when that misses, as it may across shared libraries.
     for (const auto& s : systems_)
-      if (s.type == typeid(T)) return static_cast<T*>(s.system.get());
+      if (s.type == &typeid(T)) return static_cast<T*>(s.system.get());
+    for (const auto& s : systems_)
+      if (*s.type == typeid(T)) return static_cast<T*>(s.system.get());
     return nullptr;
   }
 
@@ -162,7 +165,7 @@ class Runtime {
 
  private:
   struct SystemSlot {
-    std::type_index type;
+    const std::type_info* type;
     std::unique_ptr<System> system;
   };
   struct RoutineSlot {
@@ -187,7 +190,7 @@ class Runtime {
 
   void ReportHookError(Component& c, const char* hook, const char* what);
   void RunStarts();
-  void RunUpdates(bool late);
+  void RunUpdates(std::vector<Component*>& list, bool late);
   void RunTimers();
   /// Resumes routines that are ready in this phase (end of frame or not).
   void RunRoutines(bool endOfFrame);
@@ -205,6 +208,13 @@ class Runtime {
   Rng random_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // creation order
+  // Subsets of components_ in creation order: those not started yet, and those whose class overrides
+  // Update, LateUpdate or OnGUI (the per-frame passes visit only these).
+  std::vector<Component*> unstarted_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
+  std::vector<Component*> guiUsers_;
+  bool startsPending_ = false;  // a component may have become ready for Start since the last pass
   std::vector<SystemSlot> systems_;
   std::vector<RoutineSlot> routines_;
   std::vector<TimerSlot> timers_;

@@ -53,8 +53,10 @@ void SceneObject::ApplyActivity(bool nowActive, bool root) {
   for (int i = 0; i < transform_.childCount(); ++i) transform_.GetChild(i)->gameObject().ApplyActivity(nowActive, false);
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> c) {
+void SceneObject::Attach(std::unique_ptr<Component> c, std::uint8_t hooks, const void* typeKey) {
   c->object_ = this;
+  c->hooks_ = hooks;
+  c->typeKey_ = typeKey;
   Component& ref = *c;
   components_.push_back(std::move(c));
   runtime_.RegisterComponent(ref);

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "platform/core/ComponentHooks.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
@@ -49,7 +51,7 @@ class SceneObject : public Object {
   T& AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    Attach(std::move(c));
+    Attach(std::move(c), hooks::Of<T>(), KeyOf<T>());
     return ref;
   }
 
@@ -57,14 +59,14 @@ class SceneObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
     return out;
   }
   /// Searches this object, then its descendants depth first; inactive ones only when asked.
@@ -80,7 +82,7 @@ class SceneObject : public Object {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
     for (int i = 0; i < transform_.childCount(); ++i)
       transform_.GetChild(i)->gameObject().GetComponentsInChildren<T>(out, includeInactive);
   }
@@ -98,7 +100,25 @@ class SceneObject : public Object {
   friend class Runtime;
   friend class Transform;
   friend class Component;
-  void Attach(std::unique_ptr<Component> c);
+  /// A key unique to class T within the program: the address of a variable of its own.
+  template <class T>
+  static const void* KeyOf() {
+    static constexpr char key = 0;
+    return &key;
+  }
+  /// c as a T, or null. A final class has no subclasses, so the class the component was made as (its key, set
+  /// when it was attached) answers at the cost of a comparison; other classes need dynamic_cast.
+  template <class T, class C>
+  static T* As(C* c) {
+    using Plain = std::remove_cv_t<T>;
+    if constexpr (std::is_final_v<Plain>) {
+      return c->typeKey_ == KeyOf<Plain>() ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
+  /// hooks: the per-frame hooks the component's class overrides (hooks::Of); typeKey: its class (KeyOf).
+  void Attach(std::unique_ptr<Component> c, std::uint8_t hooks, const void* typeKey);
   /// Runs wake/enable/disable hooks after the object's effective activity may have changed.
   void HierarchyActivityChanged(bool wasActiveInHierarchy);
   void ApplyActivity(bool nowActive, bool root);

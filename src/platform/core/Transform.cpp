@@ -12,6 +12,7 @@ namespace eng {
 namespace {
 
 glm::vec3 SafeDivide(const glm::vec3& v, const glm::vec3& scale) {
+  if (scale == glm::vec3(1.0f)) return v;  // the usual scale; dividing by 1 would give v exactly
   auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? 0.0f : a / b; };
   return {div(v.x, scale.x), div(v.y, scale.y), div(v.z, scale.z)};
 }
@@ -33,13 +34,16 @@ glm::quat EulerToQuat(const glm::vec3& degrees) {
   return qy * qx * qz;
 }
 
+// Beyond this sine of the pitch the Z-X-Y decomposition treats the rotation as looking straight up or down.
+constexpr float kGimbalSine = 0.9999f;
+
 glm::vec3 QuatToEuler(const glm::quat& q) {
   const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
   auto R = [&](int row, int col) { return m[col][row]; };
   const float sx = std::clamp(-R(1, 2), -1.0f, 1.0f);
   float x = std::asin(sx);
   float y, z;
-  if (std::abs(sx) < 0.9999f) {
+  if (std::abs(sx) < kGimbalSine) {
     y = std::atan2(R(0, 2), R(2, 2));
     z = std::atan2(R(1, 0), R(1, 1));
   } else {
@@ -47,6 +51,37 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
     y = std::atan2(-R(2, 0), R(0, 0));
   }
   return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+bool LookRotation(const glm::vec3& direction, const glm::vec3& worldUp, glm::quat& out) {
+  if (glm::dot(direction, direction) < 1e-12f) return false;
+  const glm::vec3 f = glm::normalize(direction);
+  glm::vec3 r = glm::cross(worldUp, f);
+  if (glm::dot(r, r) < 1e-12f) return false;
+  r = glm::normalize(r);
+  const glm::vec3 u = glm::cross(f, r);
+  out = glm::quat_cast(glm::mat3(r, u, f));
+  return true;
+}
+
+glm::quat WithoutEulerZ(const glm::quat& q) {
+  const glm::quat n = glm::normalize(q);
+  // In the Z-X-Y order q = Ry * Rx * Rz(z), so q * Rz(-z) keeps x and y and drops z. The half angle of z comes
+  // from the y components of the right and up axes, (cos x sin z, cos x cos z).
+  const float xy = 2.0f * (n.x * n.y + n.w * n.z);         // R(1,0)
+  const float yy = 1.0f - 2.0f * (n.x * n.x + n.z * n.z);  // R(1,1)
+  const float zy = 2.0f * (n.y * n.z - n.w * n.x);         // R(1,2)
+  if (std::abs(zy) >= kGimbalSine) {
+    // Straight up or down the decomposition puts all of the turn into y; follow it exactly.
+    const glm::vec3 e = QuatToEuler(n);
+    return EulerToQuat({e.x, e.y, 0.0f});
+  }
+  const float h = std::sqrt(xy * xy + yy * yy);
+  const float c = yy / h, s = xy / h;  // cos z, sin z
+  // (cos z/2, sin z/2), from whichever form does not cancel.
+  glm::vec2 half = c >= 0.0f ? glm::vec2(1.0f + c, s) : glm::vec2(s, 1.0f - c) * (s < 0.0f ? -1.0f : 1.0f);
+  half = glm::normalize(half);
+  return glm::normalize(n * glm::quat(half.x, 0.0f, 0.0f, -half.y));
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -93,16 +128,18 @@ glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 void Transform::SetForward(const glm::vec3& direction) { LookAt(position() + direction); }
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
-  glm::vec3 f = target - position();
-  if (glm::dot(f, f) < 1e-12f) return;
-  f = glm::normalize(f);
-  glm::vec3 r = glm::cross(worldUp, f);
-  if (glm::dot(r, r) < 1e-12f) {
-    // Looking straight along up: keep the current right axis.
-    r = right();
-    r -= f * glm::dot(r, f);
-    if (glm::dot(r, r) < 1e-12f) r = glm::vec3(1, 0, 0);
+  const glm::vec3 direction = target - position();
+  glm::quat look;
+  if (LookRotation(direction, worldUp, look)) {
+    SetRotation(look);
+    return;
   }
+  if (glm::dot(direction, direction) < 1e-12f) return;
+  // Looking straight along up: keep the current right axis.
+  const glm::vec3 f = glm::normalize(direction);
+  glm::vec3 r = right();
+  r -= f * glm::dot(r, f);
+  if (glm::dot(r, r) < 1e-12f) r = glm::vec3(1, 0, 0);
   r = glm::normalize(r);
   const glm::vec3 u = glm::cross(f, r);
   SetRotation(glm::quat_cast(glm::mat3(r, u, f)));

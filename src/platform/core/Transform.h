@@ -97,5 +97,12 @@ class Transform {
 glm::quat EulerToQuat(const glm::vec3& degrees);
 /// Euler angles in degrees (each in [0, 360)) of a rotation, in the order Z, then X, then Y.
 glm::vec3 QuatToEuler(const glm::quat& q);
+/// The rotation whose forward axis points along direction and whose up is as close to worldUp as possible
+/// (LookAt's); false, leaving out untouched, when direction is zero or runs along worldUp.
+bool LookRotation(const glm::vec3& direction, const glm::vec3& worldUp, glm::quat& out);
+/// The rotation with the Euler x and y of q and an Euler z of 0: EulerToQuat({e.x, e.y, 0}) for
+/// e = QuatToEuler(q), up to rounding and sign, mostly without trigonometry. Times EulerToQuat({0, 0, z})
+/// it gives the Euler angles (e.x, e.y, z).
+glm::quat WithoutEulerZ(const glm::quat& q);
 
 }  // namespace eng

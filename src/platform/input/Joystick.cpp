@@ -87,4 +87,9 @@ float Joystick::GetVerticalAxis(std::string_view name) {
   return j ? j->VerticalAxis() : 0.0f;
 }
 
+glm::vec2 Joystick::GetAxes(std::string_view name) {
+  const Joystick* j = Find(name);
+  return j ? j->Axes() : glm::vec2(0.0f);
+}
+
 }  // namespace eng

@@ -18,7 +18,7 @@ class RectTransform;
 /// Axes, in order of precedence: a pointer drag that began inside the area (offset from the press point divided by
 /// half the area's size, limited to the unit disc); else the keys W/A/S/D and the arrows (a diagonal has length 1);
 /// else the gamepad stick outside a small dead zone.
-class Joystick : public Component, public PointerHandler {
+class Joystick final : public Component, public PointerHandler {
  public:
   static constexpr float kDeadZone = 0.15f;
 
@@ -39,6 +39,8 @@ class Joystick : public Component, public PointerHandler {
   /// The axes of the named joystick; 0 when there is none.
   static float GetHorizontalAxis(std::string_view name);
   static float GetVerticalAxis(std::string_view name);
+  /// Both axes of the named joystick at once (x horizontal, y vertical); 0 when there is none.
+  static glm::vec2 GetAxes(std::string_view name);
 
   void OnEnable() override;
   void OnDisable() override;

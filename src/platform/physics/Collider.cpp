@@ -44,18 +44,22 @@ WorldShape ComputeWorldShape(const Collider& collider) {
 }
 
 Bounds ShapeBounds(const WorldShape& w) {
-  const glm::mat3 m = glm::mat3_cast(w.rotation);
   glm::vec3 half(0.0f);
   switch (w.kind) {
     case Collider::Kind::Sphere:
       half = glm::vec3(w.radius);
       break;
-    case Collider::Kind::Capsule:
-      half = glm::abs(m[w.axis]) * w.halfSegment + glm::vec3(w.radius);
+    case Collider::Kind::Capsule: {
+      glm::vec3 axis(0.0f);
+      axis[w.axis] = 1.0f;
+      half = glm::abs(w.rotation * axis) * w.halfSegment + glm::vec3(w.radius);
       break;
-    case Collider::Kind::Box:
+    }
+    case Collider::Kind::Box: {
+      const glm::mat3 m = glm::mat3_cast(w.rotation);
       for (int i = 0; i < 3; ++i) half += glm::abs(m[i]) * w.halfExtents[i];
       break;
+    }
   }
   return Bounds{w.center, half * 2.0f};
 }

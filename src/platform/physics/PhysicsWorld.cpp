@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -14,24 +16,23 @@
 namespace eng {
 namespace physics_detail {
 
-// Broadphase groups: which kinds of collider can ever touch. Kinematic and static colliders never touch
-// each other, two colliders without a body never report anything, and rays see every kind.
+// Broadphase groups: which kinds of collider Bullet ever pairs. Kinematic and static colliders never touch
+// each other. Triggers are not in Bullet's world at all: their overlaps are answered by our own exact tests
+// (TriggerPass), which is all a yes-or-no needs, and rays test them one by one. Rays see every kind.
 enum Group : int {
   kDynamic = 1 << 0,
   kKinematic = 1 << 1,
   kStatic = 1 << 2,
-  kStaticTrigger = 1 << 3,
-  kBodyTrigger = 1 << 4,
+  kTrigger = 1 << 3,
   kRay = 1 << 5,
 };
 
 int MaskOf(int group) {
   switch (group) {
-    case kDynamic: return kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger | kRay;
-    case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger | kRay;
-    case kStatic: return kDynamic | kBodyTrigger | kRay;
-    case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger | kRay;
-    case kBodyTrigger: return kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger | kRay;
+    case kDynamic: return kDynamic | kKinematic | kStatic | kRay;
+    case kKinematic: return kDynamic | kRay;
+    case kStatic: return kDynamic | kRay;
+    case kTrigger: return kRay;
     default: return 0;
   }
 }
@@ -40,6 +41,14 @@ int MaskOf(int group) {
 enum Owner : int { kOwnerCollider = 1, kOwnerBody = 2 };
 
 struct BodyNative;
+
+/// The local values of one transform of a collider's chain, as its Bullet side was last built from them.
+struct PoseKey {
+  const Transform* transform = nullptr;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1, 0, 0, 0};
+  glm::vec3 scale{1.0f};
+};
 
 struct ColliderNative {
   Collider* owner = nullptr;  // null once unregistered (the record may outlive it until callbacks end)
@@ -51,22 +60,51 @@ struct ColliderNative {
   std::unique_ptr<btCollisionShape> btShape;
   std::unique_ptr<btCollisionObject> object;  // own Bullet object: static colliders and every trigger
   btTransform childTransform;  // solid collider of a body: pose in the body's frame
+  glm::vec3 childPosition{0.0f};      // the same in glm, for posing the shape at each sub-step
+  glm::quat childRotation{1, 0, 0, 0};
+  WorldShape live;            // solid collider of a body: the shape where the current sub-step tests it
+  glm::vec3 liveOffset{0.0f};  // solid of a kinematic body, this step: centre relative to the body's origin
+  glm::vec3 liveHalf{0.0f};    // and half the size of its bounds (the turn is the same for the whole step)
+  btQuaternion liveTurn = btQuaternion::getIdentity();  // the body's turn the two were made for
+  bool liveValid = false;      // false again whenever shape or offset change
+  Bounds bounds;              // of live for a body's solid, of shape for the others
+  // Solid of a kinematic body: the triggers (indices into the step's list) whose bounds meet nearLo-nearHi,
+  // a margin around where it moved when the list was made; good while it stays inside and triggers stand.
+  glm::vec3 nearLo{0.0f}, nearHi{0.0f};
+  std::uint64_t nearEpoch = 0;
+  std::vector<std::uint32_t> nearTriggers;
+  std::vector<PoseKey> key;   // the transform chain shape and pose were taken from; unchanged means no work
 };
 
 struct BodyNative {
   RigidBody* owner = nullptr;
   bool kinematic = false;
+  // A lone solid needs no compound: its shape is the Bullet body's own. For a kinematic body its offset is
+  // folded into Bullet's transform (folded), which then holds pose * offset rather than the body's pose.
+  bool direct = false;
+  bool folded = false;
+  btTransform offset = btTransform::getIdentity();
+  // A kinematic body's own pose. Bullet's transform may differ: it holds pose * offset when folded, and it
+  // lags while the body is out of Bullet's world (bulletStale).
+  btVector3 origin{0, 0, 0};
+  btQuaternion turn = btQuaternion::getIdentity();
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btSphereShape> placeholder;  // a body without solid colliders still moves
   std::unique_ptr<btRigidBody> body;
   std::vector<ColliderNative*> solids;  // compound children, in child order
   std::vector<ColliderNative*> triggers;
   float minExtent = 0.5f;      // smallest radius or half thickness among the solids
+  float reach = 0.0f;          // radius around the body's origin that holds all its solids
+  // False for a kinematic body far from every dynamic one this step: asleep in Bullet's world and paired with
+  // nothing, so Bullet spends nothing on it (bounds, velocity, pairs); only our trigger tests see it.
+  bool awake = true;
+  bool bulletStale = false;    // asleep and moved since Bullet's transform was last written
   glm::vec3 syncedPosition{0.0f};  // transform pose the body last agreed with
   glm::quat syncedRotation{1, 0, 0, 0};
   btVector3 moveFrom{0, 0, 0}, moveTo{0, 0, 0};  // kinematic: this step's move
   btQuaternion moveRotation = btQuaternion::getIdentity();
   bool teleport = false;
+  btVector3 at{0, 0, 0};       // kinematic: where the current sub-step has put it
   glm::vec3 stepVelocity{0.0f};  // at the start of the step, for relative velocities
 };
 
@@ -92,6 +130,13 @@ bool Near(glm::vec3 a, glm::vec3 b, float eps) {
   return d.x <= eps && d.y <= eps && d.z <= eps;
 }
 bool Near(glm::quat a, glm::quat b) { return std::abs(glm::dot(a, b)) >= 1.0f - 1e-7f; }
+
+/// An offset too small to matter (what a collider centred on its body's own object computes to).
+bool IsIdentity(const btTransform& t) {
+  const btQuaternion q = t.getRotation();
+  return t.getOrigin().length2() < 1e-10f && std::abs(q.x()) < 1e-6f && std::abs(q.y()) < 1e-6f &&
+         std::abs(q.z()) < 1e-6f;
+}
 
 bool SameDimensions(const WorldShape& a, const WorldShape& b) {
   constexpr float eps = 1e-5f;
@@ -121,6 +166,16 @@ std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& w) {
     }
   }
   return nullptr;
+}
+
+/// Radius of a sphere about the shape's centre that holds the shape.
+float MaxExtent(const WorldShape& w) {
+  switch (w.kind) {
+    case Collider::Kind::Sphere: return w.radius;
+    case Collider::Kind::Capsule: return w.radius + w.halfSegment;
+    case Collider::Kind::Box: return glm::length(w.halfExtents);
+  }
+  return w.radius;
 }
 
 float MinExtent(const WorldShape& w) {
@@ -196,21 +251,25 @@ struct PhysicsWorld::Impl {
     world.setGravity(ToBt(owner.gravity_));
     world.setForceUpdateAllAabbs(false);
     touching.reserve(64);
-    found.reserve(128);
+    found.reserve(256);
     events.reserve(128);
+    triggerSlots.reserve(64);
+    moverSlots.reserve(64);
+    candidates.reserve(128);
+    lastTriggers.reserve(64);
   }
 
   ~Impl() {
     for (auto& c : colliders) {
-      if (c->object) world.removeCollisionObject(c->object.get());
+      if (c->object) Leave(*c->object);
       if (c->owner) c->owner->native_ = nullptr;
     }
     for (auto& b : bodies) {
-      world.removeRigidBody(b->body.get());
+      Leave(*b->body);
       if (b->owner) b->owner->native_ = nullptr;
     }
     for (auto& c : graveyard)
-      if (c->object && c->object->getBroadphaseHandle()) world.removeCollisionObject(c->object.get());
+      if (c->object) Leave(*c->object);
   }
 
   Runtime& runtime;
@@ -232,6 +291,26 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> touching;  // sorted; pairs touching after the last step
   std::vector<Contact> found;  // scratch: contacts seen during this step
   std::vector<Event> events;   // scratch: this step's callbacks
+
+  /// A collider's world bounds, packed for the trigger tests.
+  struct Slot {
+    glm::vec3 lo, hi;
+    ColliderNative* collider = nullptr;
+    const BodyNative* body = nullptr;  // the collider's, copied so the tests need not chase it
+    std::uint64_t id = 0;
+    bool trigger = false;
+  };
+  std::vector<Slot> triggerSlots;  // scratch: this step's triggers
+  std::vector<Slot> staticSlots;   // scratch: static solids, when a trigger on a body may meet them
+  std::vector<Slot> moverSlots;    // scratch: colliders on bodies, their bounds in the current sub-step
+  std::vector<Slot> reachBoxes;    // scratch: where the dynamic bodies may get to this step
+  struct Candidate {
+    std::uint32_t trigger, mover;  // indices into triggerSlots and moverSlots
+    bool found;                    // already touching in an earlier sub-step of this step
+  };
+  std::vector<Candidate> candidates;  // scratch: pairs of a trigger and a collider on a body that may meet
+  std::vector<Slot> lastTriggers;     // the triggers of the previous step, to see whether any changed
+  std::uint64_t triggerEpoch = 1;     // changes whenever a trigger comes, goes, moves or resizes
 
   // ------------------------------------------------------------------------------------------ bodies
 
@@ -268,9 +347,10 @@ struct PhysicsWorld::Impl {
     }
     rb.native_ = nullptr;
     b->owner = nullptr;
+    // Out of the world first: its shape may be a collider's own, which goes with that collider.
+    Leave(*b->body);
     // Its colliders go back in as static ones (or onto a body further up).
     Readopt([&](ColliderNative& c) { return c.body == b; }, deliver);
-    world.removeRigidBody(b->body.get());
     auto it = std::find_if(bodies.begin(), bodies.end(), [&](const auto& p) { return p.get() == b; });
     if (it == bodies.end()) return;
     if (delivering > 0)
@@ -292,6 +372,35 @@ struct PhysicsWorld::Impl {
 
   int BodyGroup(const BodyNative& b) const { return b.kinematic ? kKinematic : kDynamic; }
 
+  /// The body's own pose.
+  static btTransform BodyPose(const BodyNative& b) {
+    return b.kinematic ? btTransform(b.turn, b.origin) : b.body->getWorldTransform();
+  }
+  /// Puts the body there, in Bullet too (with the offset of a folded body).
+  static void SetBodyPose(BodyNative& b, const btQuaternion& turn, const btVector3& origin) {
+    b.origin = origin;
+    b.turn = turn;
+    const btTransform pose(turn, origin);
+    b.body->setWorldTransform(b.folded ? pose * b.offset : pose);
+    b.bulletStale = false;
+  }
+  /// Bullet's transform of a kinematic body that was asleep, brought to where the body is.
+  static void WriteBulletPose(BodyNative& b) {
+    SetBodyPose(b, b.turn, b.origin);
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+  }
+
+  static bool InWorld(const btCollisionObject& o) { return o.getBroadphaseHandle() != nullptr; }
+  void Leave(btCollisionObject& o) {
+    if (InWorld(o)) world.removeCollisionObject(&o);
+  }
+  void Leave(btRigidBody& b) {
+    if (InWorld(b)) world.removeRigidBody(&b);
+  }
+  void UpdateBounds(btCollisionObject& o) {
+    if (InWorld(o)) world.updateSingleAabb(&o);
+  }
+
   /// (Re)creates the Bullet body from the component's settings and its solid colliders.
   void BuildBody(BodyNative& b, bool fresh) {
     RigidBody& rb = *b.owner;
@@ -304,8 +413,8 @@ struct PhysicsWorld::Impl {
     if (b.body) {
       linear = b.body->getLinearVelocity();
       angular = b.body->getAngularVelocity();
-      pose = b.body->getWorldTransform();
-      world.removeRigidBody(b.body.get());
+      pose = BodyPose(b);
+      Leave(*b.body);
     }
     b.kinematic = rb.kinematic_;
     if (fresh || (wasKinematic && !b.kinematic)) {
@@ -315,19 +424,31 @@ struct PhysicsWorld::Impl {
     }
     if (b.kinematic) linear = angular = btVector3(0, 0, 0);
 
-    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    // A lone solid stands for the body itself when no compound is needed to place it: always on a kinematic
+    // body (mass and inertia do not matter, the offset goes into Bullet's transform), and on a dynamic body
+    // when it sits on the body's centre (the centre of mass stays where it is).
+    std::unique_ptr<btCompoundShape> previous = std::move(b.compound);  // the body may still refer to it
+    b.direct = b.solids.size() == 1 && (b.kinematic || IsIdentity(b.solids[0]->childTransform));
+    b.folded = b.direct && !IsIdentity(b.solids[0]->childTransform);
+    b.offset = b.folded ? b.solids[0]->childTransform : btTransform::getIdentity();
     b.minExtent = 0.5f;
     bool first = true;
     for (ColliderNative* c : b.solids) {
-      b.compound->addChildShape(c->childTransform, c->btShape.get());
       const float e = MinExtent(c->shape);
       b.minExtent = first ? e : std::min(b.minExtent, e);
       first = false;
     }
-    btCollisionShape* shape = b.compound.get();
+    UpdateReach(b);
+    btCollisionShape* shape = nullptr;
     if (b.solids.empty()) {
       if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.01f);
       shape = b.placeholder.get();
+    } else if (b.direct) {
+      shape = b.solids[0]->btShape.get();
+    } else {
+      b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+      for (ColliderNative* c : b.solids) b.compound->addChildShape(c->childTransform, c->btShape.get());
+      shape = b.compound.get();
     }
 
     const float mass = b.kinematic ? 0.0f : rb.mass_;
@@ -359,8 +480,8 @@ struct PhysicsWorld::Impl {
     body.setCollisionFlags(flags);
     body.forceActivationState(DISABLE_DEACTIVATION);
     if (!b.solids.empty()) ApplyMaterial(body, b.solids[0]->owner ? b.solids[0]->owner->material() : PhysicMaterial{});
-    body.setWorldTransform(pose);
-    body.setInterpolationWorldTransform(pose);
+    SetBodyPose(b, pose.getRotation(), pose.getOrigin());
+    body.setInterpolationWorldTransform(body.getWorldTransform());
     body.setLinearVelocity(linear);
     body.setAngularVelocity(angular);
     body.setInterpolationLinearVelocity(linear);
@@ -376,6 +497,13 @@ struct PhysicsWorld::Impl {
     }
     const int group = BodyGroup(b);
     world.addRigidBody(&body, group, b.solids.empty() ? 0 : MaskOf(group));
+    b.awake = true;
+  }
+
+  static void UpdateReach(BodyNative& b) {
+    b.reach = 0.0f;
+    for (const ColliderNative* c : b.solids)
+      b.reach = std::max(b.reach, glm::length(c->childPosition) + MaxExtent(c->shape));
   }
 
   void ApplyGravity(BodyNative& b) {
@@ -396,10 +524,13 @@ struct PhysicsWorld::Impl {
     c->body = NearestBody(col);
     c->shape = ComputeWorldShape(col);
     c->btShape = MakeShape(c->shape);
+    c->bounds = ShapeBounds(c->shape);
+    c->live = c->shape;
     col.native_ = c;
     colliders.push_back(std::move(native));
+    StoreKey(*c);
     if (c->body && !c->trigger) {
-      c->childTransform = ChildTransform(*c->body, c->shape);
+      SetChild(*c, ChildTransform(*c->body, c->shape));
       c->body->solids.push_back(c);
       BuildBody(*c->body, false);
       return;
@@ -417,11 +548,11 @@ struct PhysicsWorld::Impl {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
-    o.forceActivationState(DISABLE_DEACTIVATION);
+    // Asleep, Bullet leaves its bounds alone each step; SyncCollider updates them when the collider moves.
+    o.forceActivationState(ISLAND_SLEEPING);
     ApplyMaterial(o, c.owner->material());
     o.setWorldTransform(ShapePose(c.shape));
-    const int group = c.trigger ? (c.body ? kBodyTrigger : kStaticTrigger) : kStatic;
-    world.addCollisionObject(&o, group, MaskOf(group));
+    if (!c.trigger) world.addCollisionObject(&o, kStatic, MaskOf(kStatic));
   }
 
   static btTransform ShapePose(const WorldShape& w) {
@@ -455,7 +586,7 @@ struct PhysicsWorld::Impl {
       if ((p.a == c || p.b == c) && p.entered) lost.push_back(p);
     std::erase_if(touching, [&](const Pair& p) { return p.a == c || p.b == c; });
 
-    if (c->object) world.removeCollisionObject(c->object.get());
+    if (c->object) Leave(*c->object);
     if (BodyNative* b = c->body) {
       if (c->trigger) {
         std::erase(b->triggers, c);
@@ -498,8 +629,45 @@ struct PhysicsWorld::Impl {
     SyncCollider(*c);
   }
 
-  /// Brings one collider's Bullet shape and pose in line with its component and transform.
+  /// The transform whose own move a solid's body carries, or null for a collider that has its own object.
+  static const Transform* CarrierOf(const ColliderNative& c) {
+    return c.body && !c.trigger && c.body->owner ? &c.body->owner->transform() : nullptr;
+  }
+
+  /// True when no transform the collider's shape and pose depend on has changed since StoreKey: its own
+  /// chain up to the root, except the position (and, at the root, the rotation) of the body carrying it.
+  /// Compared bit for bit: cheap, and a value that only looks different costs one needless sync.
+  static bool KeyMatches(const ColliderNative& c) {
+    const Transform* carrier = CarrierOf(c);
+    const PoseKey* k = c.key.data();
+    const PoseKey* const end = k + c.key.size();
+    for (const Transform* t = &c.owner->transform(); t; t = t->parent(), ++k) {
+      if (k == end || k->transform != t || !Same(k->scale, t->localScale())) return false;
+      if (t == carrier) {
+        if (t->parent() && !Same(k->rotation, t->localRotation())) return false;
+      } else if (!Same(k->position, t->localPosition()) || !Same(k->rotation, t->localRotation())) {
+        return false;
+      }
+    }
+    return k == end;
+  }
+
+  template <class T>
+  static bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
+
+  static void StoreKey(ColliderNative& c) {
+    c.key.clear();
+    for (const Transform* t = &c.owner->transform(); t; t = t->parent())
+      c.key.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+  }
+
+  /// Brings one collider's Bullet shape and pose in line with its component and transform. Callers that only
+  /// follow transforms check KeyMatches first: a collider whose transforms did not move costs that only.
   void SyncCollider(ColliderNative& c) {
+    StoreKey(c);
+    c.liveValid = false;
     const WorldShape w = ComputeWorldShape(*c.owner);
     const bool reshape = !SameDimensions(w, c.shape);
     if (c.body && !c.trigger) {
@@ -509,7 +677,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionShape> old = std::move(c.btShape);
         c.shape = w;
         c.btShape = MakeShape(w);
-        c.childTransform = ChildTransform(b, w);
+        SetChild(c, ChildTransform(b, w));
         BuildBody(b, false);
         return;
       }
@@ -517,11 +685,16 @@ struct PhysicsWorld::Impl {
       const btTransform rel = ChildTransform(b, w);
       if (!Near(ToGlm(rel.getOrigin()), ToGlm(c.childTransform.getOrigin()), 1e-5f) ||
           !Near(ToGlm(rel.getRotation()), ToGlm(c.childTransform.getRotation()))) {
-        c.childTransform = rel;
+        SetChild(c, rel);
+        if (b.direct) {
+          BuildBody(b, false);  // the offset lives in the body's transform (or now needs a compound)
+          return;
+        }
         const auto index = std::find(b.solids.begin(), b.solids.end(), &c) - b.solids.begin();
-        if (index < b.compound->getNumChildShapes()) {
+        if (b.compound && index < b.compound->getNumChildShapes()) {
           b.compound->updateChildTransform(static_cast<int>(index), rel, true);
-          world.updateSingleAabb(b.body.get());
+          UpdateBounds(*b.body);
+          UpdateReach(b);
         }
       }
       return;
@@ -529,20 +702,28 @@ struct PhysicsWorld::Impl {
     if (!c.object) return;
     if (reshape) {
       // A new shape may need another collision algorithm: take the object out and back in.
-      const int group = c.object->getBroadphaseHandle()->m_collisionFilterGroup;
-      world.removeCollisionObject(c.object.get());
+      const bool inWorld = InWorld(*c.object);
+      Leave(*c.object);
       c.shape = w;
+      c.bounds = ShapeBounds(w);
       c.btShape = MakeShape(w);
       c.object->setCollisionShape(c.btShape.get());
       c.object->setWorldTransform(ShapePose(w));
-      world.addCollisionObject(c.object.get(), group, MaskOf(group));
+      if (inWorld) world.addCollisionObject(c.object.get(), kStatic, MaskOf(kStatic));
       return;
     }
     if (!Near(w.center, c.shape.center, 0.0f) || !Near(w.rotation, c.shape.rotation)) {
       c.shape = w;
+      c.bounds = ShapeBounds(w);
       c.object->setWorldTransform(ShapePose(w));
-      world.updateSingleAabb(c.object.get());
+      UpdateBounds(*c.object);
     }
+  }
+
+  static void SetChild(ColliderNative& c, const btTransform& rel) {
+    c.childTransform = rel;
+    c.childPosition = ToGlm(rel.getOrigin());
+    c.childRotation = ToGlm(rel.getRotation());
   }
 
   // ------------------------------------------------------------------------------------------ stepping
@@ -560,7 +741,7 @@ struct PhysicsWorld::Impl {
       const glm::vec3 p = t.position();
       const glm::quat q = t.rotation();
       if (b.kinematic) {
-        b.moveFrom = body.getWorldTransform().getOrigin();
+        b.moveFrom = BodyPose(b).getOrigin();
         b.moveTo = ToBt(p);
         b.moveRotation = ToBt(q);
         const float travel = (b.moveTo - b.moveFrom).length();
@@ -570,11 +751,10 @@ struct PhysicsWorld::Impl {
       } else {
         if (!Near(p, b.syncedPosition, 1e-5f) || !Near(q, b.syncedRotation)) {
           // The game moved the transform: the body jumps there and keeps its velocity.
-          btTransform pose(ToBt(q), ToBt(p));
-          body.setWorldTransform(pose);
-          body.setInterpolationWorldTransform(pose);
+          SetBodyPose(b, ToBt(q), ToBt(p));
+          body.setInterpolationWorldTransform(body.getWorldTransform());
           body.updateInertiaTensor();
-          world.updateSingleAabb(&body);
+          UpdateBounds(body);
           b.syncedPosition = p;
           b.syncedRotation = q;
         }
@@ -594,8 +774,14 @@ struct PhysicsWorld::Impl {
       }
       rb.force_ = rb.acceleration_ = rb.impulse_ = rb.velocityChange_ = glm::vec3(0.0f);
       rb.torque_ = rb.angularAcceleration_ = rb.angularImpulse_ = rb.angularVelocityChange_ = glm::vec3(0.0f);
-      for (ColliderNative* c : b.solids) SyncCollider(*c);
+      for (ColliderNative* c : b.solids)
+        if (!KeyMatches(*c)) SyncCollider(*c);
     }
+
+    SettleKinematics(dt);
+    GatherTriggers();
+    const bool anyTrigger = !triggerSlots.empty();
+    if (anyTrigger) PrepareMovers();
 
     found.clear();
     const float h = dt / static_cast<float>(subSteps);
@@ -606,23 +792,41 @@ struct PhysicsWorld::Impl {
         if (!b.kinematic) continue;
         btRigidBody& body = *b.body;
         const btVector3 at = b.teleport ? b.moveTo : b.moveFrom.lerp(b.moveTo, f);
-        btTransform pose(b.moveRotation, at);
-        body.setWorldTransform(pose);
-        // Turning is taken as instant: only the move along the path gives the body a velocity.
-        btTransform before = body.getInterpolationWorldTransform();
-        before.setRotation(b.moveRotation);
-        if (b.teleport) before.setOrigin(at);
-        body.setInterpolationWorldTransform(before);
+        b.at = at;
+        if (!b.awake) {
+          // Asleep: Bullet's transform is written when it is next needed.
+          if (s == subSteps) {
+            b.origin = at;
+            b.turn = b.moveRotation;
+            b.bulletStale = true;
+          }
+          continue;
+        }
+        // Turning is taken as instant: only the move along the path gives the body a velocity. Bullet takes
+        // it from the interpolation transform (the last sub-step's pose) to this one.
+        const btTransform pose(b.moveRotation, at);
+        const btTransform before(b.moveRotation, b.teleport ? at : b.origin);
+        b.origin = at;
+        b.turn = b.moveRotation;
+        if (b.folded) {
+          body.setWorldTransform(pose * b.offset);
+          body.setInterpolationWorldTransform(before * b.offset);
+        } else {
+          body.setWorldTransform(pose);
+          body.setInterpolationWorldTransform(before);
+        }
       }
+      if (anyTrigger) PoseSolids();
       world.stepSimulation(h, 0, h);
       CollectContacts(s);
+      if (anyTrigger) TriggerPass(s);
     }
 
     for (auto& bp : bodies) {
       BodyNative& b = *bp;
       if (b.kinematic) continue;
       Transform& t = b.owner->transform();
-      const btTransform& pose = b.body->getWorldTransform();
+      const btTransform pose = BodyPose(b);
       t.SetPosition(ToGlm(pose.getOrigin()));
       t.SetRotation(ToGlm(pose.getRotation()));
       b.syncedPosition = t.position();
@@ -659,14 +863,9 @@ struct PhysicsWorld::Impl {
         ColliderNative* c1 = Side(o1, pt.m_index1);
         if (!c0 || !c1 || c0 == c1 || !c0->owner || !c1->owner) continue;
         if (c0->body && c0->body == c1->body) continue;  // parts of one body
-        const bool trigger = c0->trigger || c1->trigger;
-        if (trigger) {
-          if (!c0->body && !c1->body) continue;
-          if (pt.getDistance() >= 0.0f) continue;
-        } else {
-          if (!HasDynamicBody(*c0) && !HasDynamicBody(*c1)) continue;
-          if (pt.getDistance() >= kContactSlop) continue;
-        }
+        if (c0->trigger || c1->trigger) continue;  // never paired; TriggerPass answers for them
+        if (!HasDynamicBody(*c0) && !HasDynamicBody(*c1)) continue;
+        if (pt.getDistance() >= kContactSlop) continue;
         Contact c;
         const bool swap = c1->id < c0->id;
         c.pair.a = swap ? c1 : c0;
@@ -675,7 +874,7 @@ struct PhysicsWorld::Impl {
         c.pair.cb = c.pair.b->owner;
         c.pair.ka = c.pair.a->id;
         c.pair.kb = c.pair.b->id;
-        c.pair.trigger = trigger;
+        c.pair.trigger = false;
         c.subStep = subStep;
         c.distance = pt.getDistance();
         c.point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
@@ -685,6 +884,249 @@ struct PhysicsWorld::Impl {
         found.push_back(c);
       }
     }
+  }
+
+
+  /// Kinematic bodies only ever touch dynamic ones. One that cannot come within reach of any dynamic body
+  /// during this step sleeps in Bullet for the step, and no contact is lost, since nothing it could touch
+  /// comes near. The reach is generous: the dynamic body's own speed, what a push or a bounce could add
+  /// within the step, and a margin.
+  void SettleKinematics(float dt) {
+    float kinematicSpeed = 0.0f, dynamicSpeed = 0.0f;
+    int dynamics = 0;
+    bool wild = false;  // a huge or NaN speed: everything stays awake
+    for (auto& bp : bodies) {
+      const BodyNative& b = *bp;
+      const float speed = glm::length(b.stepVelocity);
+      wild = wild || !(speed < 1e5f);
+      if (b.kinematic) {
+        kinematicSpeed = std::max(kinematicSpeed, speed);
+      } else if (!b.solids.empty()) {
+        dynamicSpeed = std::max(dynamicSpeed, speed);
+        ++dynamics;
+      }
+    }
+    constexpr float kExtraSpeed = 10.0f;  // units per second: penetration recovery, gravity, rounding
+    constexpr float kMargin = 1.0f;       // units
+    const float gain = 2.0f * (kinematicSpeed + dynamicSpeed) + kExtraSpeed + glm::length(owner.gravity_) * dt;
+    reachBoxes.clear();
+    for (auto& bp : bodies) {
+      const BodyNative& b = *bp;
+      if (b.kinematic || b.solids.empty()) continue;
+      const glm::vec3 at = ToGlm(BodyPose(b).getOrigin());
+      const float r = b.reach + (glm::length(b.stepVelocity) + gain) * dt + kMargin;
+      reachBoxes.push_back({at - glm::vec3(r), at + glm::vec3(r), nullptr});
+    }
+    for (auto& bp : bodies) {
+      BodyNative& b = *bp;
+      if (!b.kinematic) continue;
+      bool near = wild && !b.solids.empty();
+      if (!near && !b.solids.empty() && dynamics > 0) {
+        const glm::vec3 to = ToGlm(b.moveTo);
+        const glm::vec3 from = b.teleport ? to : ToGlm(b.moveFrom);
+        const glm::vec3 lo = glm::min(from, to) - glm::vec3(b.reach), hi = glm::max(from, to) + glm::vec3(b.reach);
+        for (const Slot& r : reachBoxes) near = near || Overlap({lo, hi, nullptr}, r);
+      }
+      if (near != b.awake) near ? Wake(b) : Sleep(b);
+    }
+  }
+
+  /// Asleep, Bullet skips the body's bounds and velocity. Its pose will lag, so it must not meet anything
+  /// meanwhile: its pairs go and its broadphase filter admits none. Nothing is allocated or freed.
+  void Sleep(BodyNative& b) {
+    b.awake = false;
+    b.body->forceActivationState(ISLAND_SLEEPING);
+    if (btBroadphaseProxy* proxy = b.body->getBroadphaseHandle()) {
+      broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+      proxy->m_collisionFilterGroup = 0;
+      proxy->m_collisionFilterMask = 0;
+    }
+  }
+
+  /// Back where it is now, and paired again with every dynamic body its bounds meet (the broadphase would
+  /// not look again while the body stays within its old bounds).
+  void Wake(BodyNative& b) {
+    b.awake = true;
+    if (b.bulletStale) WriteBulletPose(b);
+    b.body->forceActivationState(DISABLE_DEACTIVATION);
+    btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
+    if (!proxy) return;
+    proxy->m_collisionFilterGroup = kKinematic;
+    proxy->m_collisionFilterMask = MaskOf(kKinematic);
+    world.updateSingleAabb(b.body.get());
+    for (auto& dp : bodies) {
+      const btBroadphaseProxy* other = dp->body->getBroadphaseHandle();
+      if (dp->kinematic || !other) continue;
+      if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, other->m_aabbMin, other->m_aabbMax))
+        broadphase.getOverlappingPairCache()->addOverlappingPair(proxy, const_cast<btBroadphaseProxy*>(other));
+    }
+  }
+
+  /// Bullet's transforms of the kinematic bodies out of the world, brought to their poses for a query.
+  void PoseSleepers() {
+    for (auto& bp : bodies)
+      if (bp->bulletStale) WriteBulletPose(*bp);
+  }
+
+  static const WorldShape& LiveShape(const ColliderNative& c) { return c.body && !c.trigger ? c.live : c.shape; }
+  static Slot SlotOf(ColliderNative& c) { return {c.bounds.min(), c.bounds.max(), &c, c.body, c.id, c.trigger}; }
+
+  /// This step's triggers, and the static solids when a trigger on a body may meet them.
+  void GatherTriggers() {
+    triggerSlots.clear();
+    staticSlots.clear();
+    bool bodyTrigger = false;
+    for (auto& cp : colliders)
+      if (cp->trigger && cp->owner) {
+        triggerSlots.push_back(SlotOf(*cp));
+        bodyTrigger = bodyTrigger || cp->body;
+      }
+    if (bodyTrigger)
+      for (auto& cp : colliders)
+        if (!cp->body && !cp->trigger && cp->owner) staticSlots.push_back(SlotOf(*cp));
+    const auto same = [](const Slot& a, const Slot& b) {
+      return a.collider == b.collider && a.id == b.id && Same(a.lo, b.lo) && Same(a.hi, b.hi);
+    };
+    if (!std::equal(triggerSlots.begin(), triggerSlots.end(), lastTriggers.begin(), lastTriggers.end(), same)) {
+      ++triggerEpoch;
+      lastTriggers = triggerSlots;
+    }
+  }
+
+  /// The pairs of a trigger and a collider on a body that may meet during this step. A kinematic body turns
+  /// at once and then moves in a straight line, so its solids' bounds over the whole step are known now, and
+  /// the triggers near them change seldom; a trigger on a body keeps its pose for the step; a dynamic body's
+  /// way is not known, so it is a candidate of every trigger.
+  void PrepareMovers() {
+    constexpr float kNearMargin = 1.0f;  // units; a player crosses it in some ten steps
+    moverSlots.clear();
+    candidates.clear();
+    const auto pairUp = [&](std::uint32_t i) {
+      const Slot& m = moverSlots[i];
+      for (std::uint32_t j = 0; j < triggerSlots.size(); ++j) {
+        const Slot& t = triggerSlots[j];
+        if (!Overlap(t, m) || m.body == t.body) continue;
+        if (t.body && m.trigger && m.id < t.id) continue;  // two triggers on bodies meet once
+        candidates.push_back({j, i, false});
+      }
+    };
+    for (auto& bp : bodies) {
+      BodyNative& b = *bp;
+      if (b.kinematic) {
+        const glm::quat rotation = ToGlm(b.moveRotation);
+        const glm::vec3 to = ToGlm(b.moveTo), from = b.teleport ? to : ToGlm(b.moveFrom);
+        for (ColliderNative* c : b.solids) {
+          if (!c->liveValid || !Same(c->liveTurn, b.moveRotation)) {
+            c->live = c->shape;
+            c->live.rotation = rotation * c->childRotation;
+            c->liveOffset = rotation * c->childPosition;
+            c->live.center = glm::vec3(0.0f);
+            c->liveHalf = ShapeBounds(c->live).extents();
+            c->liveTurn = b.moveRotation;
+            c->liveValid = true;
+          }
+          const auto i = static_cast<std::uint32_t>(moverSlots.size());
+          Slot swept = SlotOf(*c);
+          swept.lo = glm::min(from, to) + c->liveOffset - c->liveHalf;
+          swept.hi = glm::max(from, to) + c->liveOffset + c->liveHalf;
+          moverSlots.push_back(swept);
+          if (c->nearEpoch != triggerEpoch || !Inside(swept, c->nearLo, c->nearHi)) {
+            c->nearEpoch = triggerEpoch;
+            c->nearLo = swept.lo - glm::vec3(kNearMargin);
+            c->nearHi = swept.hi + glm::vec3(kNearMargin);
+            const Slot near{c->nearLo, c->nearHi, c, c->body, c->id, false};
+            c->nearTriggers.clear();
+            for (std::uint32_t j = 0; j < triggerSlots.size(); ++j)
+              if (triggerSlots[j].body != c->body && Overlap(triggerSlots[j], near)) c->nearTriggers.push_back(j);
+          }
+          for (const std::uint32_t j : c->nearTriggers) candidates.push_back({j, i, false});
+        }
+      } else {
+        for (ColliderNative* c : b.solids) {
+          Slot anywhere = SlotOf(*c);
+          anywhere.lo = glm::vec3(-std::numeric_limits<float>::infinity());
+          anywhere.hi = glm::vec3(std::numeric_limits<float>::infinity());
+          moverSlots.push_back(anywhere);
+          pairUp(static_cast<std::uint32_t>(moverSlots.size() - 1));
+        }
+      }
+      for (ColliderNative* c : b.triggers) {
+        moverSlots.push_back(SlotOf(*c));
+        pairUp(static_cast<std::uint32_t>(moverSlots.size() - 1));
+      }
+    }
+  }
+
+  static bool Inside(const Slot& s, glm::vec3 lo, glm::vec3 hi) {
+    return glm::all(glm::greaterThanEqual(s.lo, lo)) && glm::all(glm::lessThanEqual(s.hi, hi));
+  }
+
+  /// Poses the bodies' solids where this sub-step's collision detection sees them: a kinematic body where its
+  /// move has put it, a dynamic one where it starts the sub-step.
+  void PoseSolids() {
+    size_t i = 0;
+    for (auto& bp : bodies) {
+      BodyNative& b = *bp;
+      if (b.kinematic) {
+        const glm::vec3 at = ToGlm(b.at);
+        for (ColliderNative* c : b.solids) {
+          c->live.center = at + c->liveOffset;
+          moverSlots[i].lo = c->live.center - c->liveHalf;
+          moverSlots[i++].hi = c->live.center + c->liveHalf;
+        }
+      } else if (!b.solids.empty()) {
+        const btTransform& pose = b.body->getWorldTransform();
+        const glm::vec3 position = ToGlm(pose.getOrigin());
+        const glm::quat rotation = ToGlm(pose.getRotation());
+        for (ColliderNative* c : b.solids) {
+          c->liveValid = false;
+          c->live = c->shape;
+          c->live.center = position + rotation * c->childPosition;
+          c->live.rotation = rotation * c->childRotation;
+          c->bounds = ShapeBounds(c->live);
+          moverSlots[i].lo = c->bounds.min();
+          moverSlots[i++].hi = c->bounds.max();
+        }
+      }
+      i += b.triggers.size();
+    }
+  }
+
+  /// This sub-step's trigger overlaps among the candidates not yet found this step (a trigger needs only the
+  /// first sub-step of a touch): bounds first, then the exact test of the shapes.
+  void TriggerPass(int subStep) {
+    for (Candidate& k : candidates) {
+      if (k.found) continue;
+      const Slot& t = triggerSlots[k.trigger];
+      const Slot& m = moverSlots[k.mover];
+      if (Overlap(t, m) && TestTrigger(*t.collider, *m.collider, subStep)) k.found = true;
+    }
+    if (!staticSlots.empty())
+      for (const Slot& t : triggerSlots)
+        if (t.body)
+          for (const Slot& x : staticSlots)
+            if (Overlap(t, x)) TestTrigger(*t.collider, *x.collider, subStep);
+  }
+
+  static bool Overlap(const Slot& a, const Slot& b) {
+    return a.lo.x < b.hi.x && b.lo.x < a.hi.x && a.lo.y < b.hi.y && b.lo.y < a.hi.y && a.lo.z < b.hi.z &&
+           b.lo.z < a.hi.z;
+  }
+
+  bool TestTrigger(ColliderNative& t, ColliderNative& m, int subStep) {
+    if (!ShapesOverlap(LiveShape(t), LiveShape(m))) return false;
+    Contact c;
+    const bool swap = m.id < t.id;
+    c.pair.a = swap ? &m : &t;
+    c.pair.b = swap ? &t : &m;
+    c.pair.ca = c.pair.a->owner;
+    c.pair.cb = c.pair.b->owner;
+    c.pair.ka = c.pair.a->id;
+    c.pair.kb = c.pair.b->id;
+    c.pair.trigger = true;
+    c.subStep = subStep;
+    found.push_back(c);
+    return true;
   }
 
   void BuildEvents() {
@@ -798,7 +1240,7 @@ struct PhysicsWorld::Impl {
   /// Static colliders and triggers take the poses and sizes of their transforms.
   void SyncOwnObjects() {
     for (size_t i = 0; i < colliders.size(); ++i)
-      if (colliders[i]->owner && colliders[i]->object) SyncCollider(*colliders[i]);
+      if (colliders[i]->owner && colliders[i]->object && !KeyMatches(*colliders[i])) SyncCollider(*colliders[i]);
   }
 
   bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance, bool hitTriggers) {
@@ -806,12 +1248,29 @@ struct PhysicsWorld::Impl {
     if (!(len > 1e-12f) || !(maxDistance > 0.0f) || colliders.empty()) return false;
     // Bodies stay where the last step left them; static colliders may have been moved since.
     SyncOwnObjects();
+    PoseSleepers();
     const glm::vec3 dir = direction / len;
-    // Never cast further than the far corner of everything in the world: keeps the hit precise.
-    btVector3 lo, hi;
-    broadphase.getBroadphaseAabb(lo, hi);
+    // Never cast further than the far corner of everything there is: keeps the hit precise.
+    glm::vec3 lo(0.0f), hi(0.0f);
+    if (world.getNumCollisionObjects() > 0) {
+      btVector3 blo, bhi;
+      broadphase.getBroadphaseAabb(blo, bhi);
+      lo = ToGlm(blo);
+      hi = ToGlm(bhi);
+    }
+    for (auto& c : colliders)
+      if (c->trigger && c->owner) {
+        lo = glm::min(lo, c->bounds.min());
+        hi = glm::max(hi, c->bounds.max());
+      }
+    for (auto& b : bodies)
+      if (!b->awake) {
+        const glm::vec3 at = ToGlm(b->origin);
+        lo = glm::min(lo, at - glm::vec3(b->reach));
+        hi = glm::max(hi, at + glm::vec3(b->reach));
+      }
     const glm::vec3 o = origin;
-    const glm::vec3 far = glm::max(glm::abs(ToGlm(lo) - o), glm::abs(ToGlm(hi) - o));
+    const glm::vec3 far = glm::max(glm::abs(lo - o), glm::abs(hi - o));
     const float span = glm::length(far) + 1.0f;
     const float length = std::min(maxDistance, span);
 
@@ -833,8 +1292,19 @@ struct PhysicsWorld::Impl {
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     Callback cb(from, to, hitTriggers);
     cb.m_collisionFilterGroup = kRay;
-    cb.m_collisionFilterMask = kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger;
+    cb.m_collisionFilterMask = kDynamic | kKinematic | kStatic | kTrigger;
     world.rayTest(from, to, cb);
+    // What Bullet's rays do not see, one by one: triggers when asked for, kinematic bodies asleep.
+    const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    if (hitTriggers)
+      for (auto& c : colliders)
+        if (c->trigger && c->owner && c->object)
+          btCollisionWorld::rayTestSingle(fromPose, toPose, c->object.get(), c->btShape.get(),
+                                          c->object->getWorldTransform(), cb);
+    for (auto& b : bodies)
+      if (!b->awake && !b->solids.empty())
+        btCollisionWorld::rayTestSingle(fromPose, toPose, b->body.get(), b->body->getCollisionShape(),
+                                        b->body->getWorldTransform(), cb);
     if (!cb.hasHit()) return false;
     ColliderNative* c = Side(cb.m_collisionObject, cb.child);
     if (!c || !c->owner) return false;
@@ -914,11 +1384,10 @@ void PhysicsWorld::PushVelocity(RigidBody& body) {
 void PhysicsWorld::Teleport(RigidBody& body, glm::vec3 position, glm::quat rotation) {
   BodyNative* b = body.native_;
   if (!b) return;
-  btTransform pose(ToBt(rotation), ToBt(position));
-  b->body->setWorldTransform(pose);
-  b->body->setInterpolationWorldTransform(pose);
+  Impl::SetBodyPose(*b, ToBt(rotation), ToBt(position));
+  b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
   b->body->updateInertiaTensor();
-  impl_->world.updateSingleAabb(b->body.get());
+  impl_->UpdateBounds(*b->body);
   b->syncedPosition = body.transform().position();
   b->syncedRotation = body.transform().rotation();
 }
@@ -928,6 +1397,11 @@ void PhysicsWorld::Pose(const RigidBody& body, glm::vec3& position, glm::quat& r
   if (!b) {
     position = body.transform().position();
     rotation = body.transform().rotation();
+    return;
+  }
+  if (b->kinematic) {
+    position = ToGlm(b->origin);
+    rotation = ToGlm(b->turn);
     return;
   }
   const btTransform& t = b->body->getWorldTransform();

@@ -8,7 +8,7 @@
 
 namespace eng {
 
-class Button : public Component, public PointerHandler {
+class Button final : public Component, public PointerHandler {
  public:
   /// Runs on a click (pointer down and up over the button, or Click()).
   Event0 onClick;

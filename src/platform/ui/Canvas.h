@@ -6,7 +6,7 @@
 
 namespace eng {
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   /// Higher sort orders draw later (on top); equal orders keep creation order.
   int sortOrder() const { return sortOrder_; }

@@ -26,7 +26,7 @@ struct FillShape {
   int count = 0;
 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
  public:
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   /// Null draws a plain block of the colour.

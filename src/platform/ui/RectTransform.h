@@ -21,7 +21,7 @@ struct UiFrame {
 /// parent rect; the element's own scale (localScale x, y) scales the rect about the pivot, and a parent's scale
 /// scales its children's offsets and sizes too. With anchorMin != anchorMax the rect stretches with its parent:
 /// size = (anchorMax - anchorMin) x parent size + sizeDelta, as in the usual UI engines.
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   /// Size in pixels before scaling (the extra size over the anchor span when the anchors stretch).
   glm::vec2 sizeDelta() const { return sizeDelta_; }

@@ -2,7 +2,9 @@
 // Layout and glyphs are the renderer's business; this is the state the game writes.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Graphic.h"
 
@@ -11,10 +13,13 @@ namespace eng {
 /// Where the text sits in its rect.
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
-class Text : public Graphic {
+class Text final : public Graphic {
  public:
   const std::string& text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  /// Copies the text into the string the element keeps, so a text that fits its capacity costs no allocation.
+  void SetText(std::string_view text) { text_.assign(text); }
+  /// Makes room for texts of up to capacity characters (for texts rewritten during play).
+  void Reserve(std::size_t capacity) { text_.reserve(capacity); }
   /// Pixels (before the element's scale); default 24.
   int fontSize() const { return fontSize_; }
   void SetFontSize(int size) { fontSize_ = size; }

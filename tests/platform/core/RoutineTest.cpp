@@ -119,6 +119,22 @@ TEST_F(RoutineTest, StoppedWithOwnerAndOnDeactivation) {
   Frames(120);  // the frame of a destroyed owner is released without being resumed
 }
 
+TEST_F(RoutineTest, FinishedRoutinesLendTheirFramesToTheNextOnes) {
+  Steps& s = Make();
+  s.StartCoroutine(s.Countdown());
+  s.StartCoroutine(s.Parent());  // a parent and its child at once: two frames in use together
+  Frames(180);
+  const Routine::FramePoolCounts warm = Routine::framePoolCounts();
+  EXPECT_GE(warm.free, 3u) << "ended routines hand their frames back";
+  for (int round = 0; round < 20; ++round) {
+    s.StartCoroutine(s.Countdown());
+    s.StartCoroutine(s.Parent());
+    Frames(150);
+  }
+  EXPECT_EQ(Routine::framePoolCounts().allocated, warm.allocated) << "no new frame once one of each size is free";
+  EXPECT_EQ(StepsOf(s).size(), 21u * 5u) << "every routine ran to its end";
+}
+
 TEST_F(RoutineTest, ExceptionInRoutineIsLoggedWithOwner) {
   ExpectErrors();
   Steps& s = Make();

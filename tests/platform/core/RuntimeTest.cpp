@@ -131,6 +131,40 @@ TEST_F(RuntimeTest, ReverseOrderSwitchReversesUpdates) {
   EXPECT_EQ(calls, (std::vector<std::string>{"B.Update", "A.Update", "B.LateUpdate", "A.LateUpdate"}));
 }
 
+// The runtime calls only the per-frame hooks a class overrides; these are the ways an override can be hidden.
+struct LateOnly : Component {
+  void LateUpdate() override { calls.push_back("Late.LateUpdate"); }
+};
+struct LateChild : LateOnly {};  // the override comes from the base class
+struct PrivateHooks : Component {
+ private:  // overrides the runtime must still find
+  void Update() override { calls.push_back("Private.Update"); }
+  void OnGUI() override { calls.push_back("Private.OnGUI"); }
+};
+struct OverloadedUpdate : Component {
+  void Update() override { calls.push_back("Overloaded.Update"); }
+  void Update(int) {}  // hides the name: counted as overriding, never skipped
+};
+struct NoHooks : Component {};
+
+TEST_F(RuntimeTest, PerFrameHooksRunForEveryClassThatOverridesThem) {
+  runtime->CreateObject("a").AddComponent<NoHooks>();
+  runtime->CreateObject("b").AddComponent<LateChild>();
+  runtime->CreateObject("c").AddComponent<PrivateHooks>();
+  runtime->CreateObject("d").AddComponent<OverloadedUpdate>();
+  runtime->CreateObject("e").AddComponent<NoHooks>();
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Private.Update", "Overloaded.Update", "Late.LateUpdate",
+                                             "Private.OnGUI", "Private.OnGUI"}))
+      << "Update in creation order, then LateUpdate, then the layout and repaint GUI passes";
+  calls.clear();
+  runtime->SetReverseUpdateOrder(true);
+  runtime->CreateObject("f").AddComponent<LateOnly>();  // made between frames: starts with the next one
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Overloaded.Update", "Private.Update", "Late.LateUpdate",
+                                             "Late.LateUpdate", "Private.OnGUI", "Private.OnGUI"}));
+}
+
 TEST_F(RuntimeTest, TagLookupsFollowCreationOrderAndSkipInactive) {
   auto& a = runtime->CreateObject("a");
   a.SetTag("PlayerTeam1");

@@ -46,6 +46,40 @@ TEST_F(TransformTest, EulerAnglesRoundTripInZxyOrder) {
   EXPECT_NEAR(e.y, 270.0f, 1e-3f) << "angles come back in [0, 360)";
 }
 
+TEST_F(TransformTest, WithoutEulerZKeepsPitchAndYawAndDropsRoll) {
+  // Every quadrant of the roll, pitches up to the straight-up and straight-down limits, and yaws all round.
+  const glm::vec3 cases[] = {{10, 20, 30},  {0, 270, 0},   {350, 45, 5},  {30, 0, 179.9f}, {0, 0, 180},
+                             {45, 100, 200}, {300, 190, 270}, {89.5f, 10, 40}, {270.2f, 80, 300}, {90, 30, 60},
+                             {270, 200, 10}, {5, 359, 359.5f}, {80, 180, 90}};
+  for (const auto& e : cases) {
+    for (float z : {-90.0f, 0.0f, 45.0f}) {
+      const glm::quat q = EulerToQuat(e);
+      const glm::vec3 old = QuatToEuler(q);
+      const glm::quat expect = EulerToQuat({old.x, old.y, z});
+      const glm::quat roll = EulerToQuat({0, 0, z});
+      EXPECT_NEAR(std::abs(glm::dot(WithoutEulerZ(q) * roll, expect)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+      EXPECT_NEAR(std::abs(glm::dot(WithoutEulerZ(-2.0f * q) * roll, expect)), 1.0f, 1e-5f) << "any scale or sign";
+    }
+  }
+}
+
+TEST_F(TransformTest, LookRotationIsLookAtsTurn) {
+  auto& o = runtime->CreateObject("o");
+  o.transform().SetPosition({1, 2, 3});
+  const glm::vec3 targets[] = {{4, 2, 3}, {1, 5, 2}, {-7, -1, 0}, {1, 2, -9}};
+  for (const auto& target : targets) {
+    glm::quat q;
+    ASSERT_TRUE(LookRotation(target - glm::vec3(1, 2, 3), {0, 1, 0}, q));
+    o.transform().LookAt(target);
+    EXPECT_NEAR(std::abs(glm::dot(q, o.transform().rotation())), 1.0f, 1e-6f);
+    ExpectVec(q * glm::vec3(0, 0, 1), glm::normalize(target - glm::vec3(1, 2, 3)));
+  }
+  glm::quat untouched(1, 0, 0, 0);
+  EXPECT_FALSE(LookRotation({0, 2, 0}, {0, 1, 0}, untouched)) << "along up";
+  EXPECT_FALSE(LookRotation({0, 0, 0}, {0, 1, 0}, untouched)) << "no direction";
+  EXPECT_EQ(untouched, glm::quat(1, 0, 0, 0));
+}
+
 TEST_F(TransformTest, ParentingKeepsWorldPoseAndConvertsFrames) {
   auto& parent = runtime->CreateObject("p");
   parent.transform().SetPosition({10, 0, 0});

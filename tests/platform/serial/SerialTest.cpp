@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/serial/Json.h"
@@ -145,6 +147,26 @@ struct FaultCase {
   int column;
 };
 
+/// Reads every case's text into a sample league: each must fail with its path, problem and position, and
+/// leave the league as it was.
+void ExpectFaults(std::span<const FaultCase> cases, void (*read)(std::string_view, League&)) {
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    League league = SampleLeague();
+    try {
+      read(c.text, league);
+      ADD_FAILURE() << "no error";
+    } catch (const eng::ParseError& e) {
+      EXPECT_EQ(e.path(), c.path) << e.what();
+      EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
+      EXPECT_EQ(e.line(), c.line) << e.what();
+      EXPECT_EQ(e.column(), c.column) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos);
+    }
+    EXPECT_EQ(league, SampleLeague()) << "a failed read must leave the target as it was";
+  }
+}
+
 TEST(SerialJson, FaultsNameThePathAndPosition) {
   const FaultCase cases[] = {
       {"{\"teams\": [{}, {}, {}, {\"flag\": {\"colors\": [\"red\", 5]}}]}", "teams[3].flag.colors[1]",
@@ -165,21 +187,7 @@ TEST(SerialJson, FaultsNameThePathAndPosition) {
       {"", "", "unexpected end of input", 1, 1},
       {"{\"title\": \"Côte\", \"teams\": 5}", "teams", "expected an array", 1, 28},  // columns count characters
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    League league = SampleLeague();
-    try {
-      eng::FromJson(c.text, league);
-      ADD_FAILURE() << "no error";
-    } catch (const eng::ParseError& e) {
-      EXPECT_EQ(e.path(), c.path) << e.what();
-      EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
-      EXPECT_EQ(e.line(), c.line) << e.what();
-      EXPECT_EQ(e.column(), c.column) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos);
-    }
-    EXPECT_EQ(league, SampleLeague()) << "a failed read must leave the target as it was";
-  }
+  ExpectFaults(cases, [](std::string_view text, League& league) { eng::FromJson(text, league); });
 }
 
 TEST(SerialJson, MessageReadsPositionThenPath) {
@@ -278,20 +286,7 @@ TEST(SerialXml, FaultsNameThePathAndPosition) {
       {"<League><title><b>bold</b></title></League>", "title", "expected text", 1, 9},
       {"<League><teams>text</teams></League>", "teams", "expected a list", 1, 9},
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    League league = SampleLeague();
-    try {
-      eng::FromXml(c.text, league);
-      ADD_FAILURE() << "no error";
-    } catch (const eng::ParseError& e) {
-      EXPECT_EQ(e.path(), c.path) << e.what();
-      EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
-      EXPECT_EQ(e.line(), c.line) << e.what();
-      EXPECT_EQ(e.column(), c.column) << e.what();
-    }
-    EXPECT_EQ(league, SampleLeague());
-  }
+  ExpectFaults(cases, [](std::string_view text, League& league) { eng::FromXml(text, league); });
 }
 
 TEST(SerialXml, SpecialNumbersRoundTrip) {
