@@ -126,7 +126,7 @@ void BuildMatchWorld(eng::Runtime& rt, MatchWorld& w) {
 }
 
 /// Moves every player along its circle (facing the way it runs) and kicks the ball every second: passes, long
-/// balls and now and then a shot fast enough to be sub-stepped, always back toward the middle.
+/// balls and now and then a shot fast enough to be sub-stepped, toward points spread over the pitch.
 void Drive(MatchWorld& w, std::uint64_t step, bool moving) {
   const float t = static_cast<float>(step) * kStep;
   if (moving)
@@ -139,7 +139,8 @@ void Drive(MatchWorld& w, std::uint64_t step, bool moving) {
     const int kick = static_cast<int>(step / 50);
     const float speeds[] = {8, 14, 22, 35};
     const glm::vec3 at = w.ball->position();
-    glm::vec3 aim = glm::vec3(std::sin(static_cast<float>(kick) * 2.4f) * 15.0f, 0, std::cos(static_cast<float>(kick)) * 30.0f) - at;
+    const float k = static_cast<float>(kick);
+    glm::vec3 aim = glm::vec3(std::sin(k * 2.4f) * 15.0f, 0, std::cos(k) * 30.0f) - at;
     aim.y = 0;
     const float length = glm::length(aim);
     glm::vec3 dir = length > 1e-3f ? aim / length : glm::vec3(1, 0, 0);
@@ -149,6 +150,7 @@ void Drive(MatchWorld& w, std::uint64_t step, bool moving) {
 }
 
 /// One fixed step of the match-like world; arg 1 moves the players every step, arg 0 leaves them standing.
+/// The time includes writing the players' transforms, as the game's own components would before the step.
 void BM_PhysicsStep(benchmark::State& state) {
   const bool moving = state.range(0) != 0;
   eng::Runtime rt;

@@ -36,6 +36,24 @@ float Now() { return static_cast<float>(eng::Time::time()); }
 
 bool IsUserTeam(const eng::SceneObject& object) { return object.CompareTag("PlayerTeam1"); }
 
+/// The turn that points forward along d with the right axis level (LookAt's with world up), built from the
+/// half angles of its yaw and pitch: the head turn runs for every player every frame, and this is shorter than
+/// going through a rotation matrix. False when d is (nearly) vertical.
+bool LevelLook(const glm::vec3& d, glm::quat& out) {
+  const float level2 = d.x * d.x + d.z * d.z;
+  if (level2 < 1e-10f) return false;
+  const float level = std::sqrt(level2);
+  const float length = std::sqrt(level2 + d.y * d.y);
+  // (cos, sin) of half the yaw, from (1 + cos yaw, sin yaw) or, facing backwards, (sin yaw, 1 - cos yaw).
+  glm::vec2 yaw = d.z >= 0.0f ? glm::vec2(level + d.z, d.x) : glm::vec2(d.x, level - d.z) * (d.x < 0.0f ? -1.0f : 1.0f);
+  yaw /= std::sqrt(yaw.x * yaw.x + yaw.y * yaw.y);
+  // Half the pitch (a positive pitch looks down): cos pitch = level / length, sin pitch = -d.y / length.
+  glm::vec2 pitch(length + level, -d.y);
+  pitch /= std::sqrt(pitch.x * pitch.x + pitch.y * pitch.y);
+  out = glm::quat(yaw.x * pitch.x, yaw.x * pitch.y, yaw.y * pitch.x, -yaw.y * pitch.y);  // yaw * pitch
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -182,7 +200,7 @@ void Player_Script::LateUpdate() {
   const glm::vec3 target = ballPosition + glm::vec3(0.0f, 1.0f, 0.0f);
   if (glm::length(target - headPosition) <= kTiny) return;
   glm::quat look;
-  if (!eng::LookRotation(target - headPosition, glm::vec3(0.0f, 1.0f, 0.0f), look)) {
+  if (!LevelLook(target - headPosition, look)) {
     h.LookAt(target);  // straight up or down: LookAt keeps the head's current right axis
     look = h.rotation();
   }

@@ -5,10 +5,6 @@
 
 namespace eng {
 
-Transform& Component::transform() const { return object_->transform(); }
-const std::string& Component::name() const { return object_->name(); }
-Runtime& Component::runtime() const { return object_->runtime(); }
-
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;

@@ -101,6 +101,10 @@ class Component : public Object {
 #include "platform/core/SceneObject.h"
 
 namespace eng {
+inline Transform& Component::transform() const { return object_->transform(); }
+inline const std::string& Component::name() const { return object_->name(); }
+inline Runtime& Component::runtime() const { return object_->runtime(); }
+
 template <class T>
 T* Component::GetComponent() const {
   return object_->GetComponent<T>();

@@ -1,5 +1,5 @@
-// Which per-frame hooks (Update, LateUpdate, OnGUI) a component class overrides, found at compile time when
-// the component is added, so the runtime calls only those and skips the empty defaults of the others.
+// Which per-frame hooks (Update, LateUpdate, OnGUI) and which contact hooks a component class overrides, found at
+// compile time when the component is added, so the runtime calls only those and skips the empty defaults.
 #pragma once
 
 #include <cstdint>
@@ -7,21 +7,25 @@
 
 namespace eng {
 
+class Collider;
 class Component;
+struct Collision;
 
 namespace hooks {
 
-enum Bits : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kGui = 4 };
+/// kContacts: any of the collision and trigger hooks (enter, stay, exit).
+enum Bits : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kGui = 4, kContacts = 8 };
 
 // &T::Hook names Component's own empty hook unless T or a base between overrides it. A name that T hides
 // (an overload) or makes inaccessible counts as overridden, so a hook is never skipped by mistake.
-#define ENG_OVERRIDES_HOOK(T, Hook)                                            \
+#define ENG_OVERRIDES_HOOK_OF_TYPE(T, Hook, Type)                              \
   [] {                                                                        \
     if constexpr (requires { &T::Hook; })                                     \
-      return !std::is_same_v<decltype(&T::Hook), void (Component::*)()>;      \
+      return !std::is_same_v<decltype(&T::Hook), Type>;                       \
     else                                                                      \
       return true;                                                            \
   }()
+#define ENG_OVERRIDES_HOOK(T, Hook) ENG_OVERRIDES_HOOK_OF_TYPE(T, Hook, void (Component::*)())
 
 /// The hook bits of component class T.
 template <class T>
@@ -30,10 +34,20 @@ constexpr std::uint8_t Of() {
   if (ENG_OVERRIDES_HOOK(T, Update)) bits |= kUpdate;
   if (ENG_OVERRIDES_HOOK(T, LateUpdate)) bits |= kLateUpdate;
   if (ENG_OVERRIDES_HOOK(T, OnGUI)) bits |= kGui;
+  using OnCollision = void (Component::*)(const Collision&);
+  using OnTrigger = void (Component::*)(Collider&);
+  if (ENG_OVERRIDES_HOOK_OF_TYPE(T, OnCollisionEnter, OnCollision) ||
+      ENG_OVERRIDES_HOOK_OF_TYPE(T, OnCollisionStay, OnCollision) ||
+      ENG_OVERRIDES_HOOK_OF_TYPE(T, OnCollisionExit, OnCollision) ||
+      ENG_OVERRIDES_HOOK_OF_TYPE(T, OnTriggerEnter, OnTrigger) ||
+      ENG_OVERRIDES_HOOK_OF_TYPE(T, OnTriggerStay, OnTrigger) ||
+      ENG_OVERRIDES_HOOK_OF_TYPE(T, OnTriggerExit, OnTrigger))
+    bits |= kContacts;
   return bits;
 }
 
 #undef ENG_OVERRIDES_HOOK
+#undef ENG_OVERRIDES_HOOK_OF_TYPE
 
 }  // namespace hooks
 }  // namespace eng

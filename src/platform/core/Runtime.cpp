@@ -214,7 +214,7 @@ void Runtime::ForEachComponent(SceneObject& object, const char* hook, const std:
   const size_t n = object.components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component& c = *object.components_[i];
-    if (!c.awoken_ || c.destroyPending_) continue;
+    if (!(c.hooks_ & hooks::kContacts) || !c.awoken_ || c.destroyPending_) continue;
     Call(c, hook, [&] { fn(c); });
   }
 }

@@ -144,7 +144,8 @@ class Runtime {
       ReportHookError(c, hook, "unknown exception");
     }
   }
-  /// Calls fn on every component of an active object (collision and trigger delivery).
+  /// Collision and trigger delivery: calls fn on every component of an active object whose class overrides a
+  /// collision or trigger hook (the others would only run the empty defaults).
   void ForEachComponent(SceneObject& object, const char* hook, const std::function<void(Component&)>& fn);
 
   // Routines and timers (used by Component).

@@ -13,12 +13,6 @@ SceneObject::~SceneObject() {
   components_.clear();
 }
 
-bool SceneObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().active_) return false;
-  return true;
-}
-
 bool SceneObject::persistent() const {
   for (const Transform* t = &transform_; t; t = t->parent())
     if (t->gameObject().persistent_) return true;

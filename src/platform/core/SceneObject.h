@@ -134,4 +134,10 @@ class SceneObject : public Object {
   bool destroyPending_ = false;
 };
 
+inline bool SceneObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (!t->gameObject().active_) return false;
+  return true;
+}
+
 }  // namespace eng

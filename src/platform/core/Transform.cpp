@@ -11,11 +11,7 @@
 namespace eng {
 namespace {
 
-glm::vec3 SafeDivide(const glm::vec3& v, const glm::vec3& scale) {
-  if (scale == glm::vec3(1.0f)) return v;  // the usual scale; dividing by 1 would give v exactly
-  auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? 0.0f : a / b; };
-  return {div(v.x, scale.x), div(v.y, scale.y), div(v.z, scale.z)};
-}
+using transform_detail::SafeDivide;
 
 float Wrap360(float degrees) {
   float d = std::fmod(degrees, 360.0f);
@@ -93,18 +89,10 @@ glm::mat4 Transform::localToWorldMatrix() const {
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 // Points and rotations go through the parent chain as position, rotation and scale (no 4x4 matrices):
-// the match asks for world poses thousands of times a frame.
-
-glm::vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+// the match asks for world poses thousands of times a frame (the most asked are inline in the header).
 
 void Transform::SetPosition(const glm::vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
-
-glm::quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
@@ -171,16 +159,6 @@ void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, floa
 
 void Transform::Translate(const glm::vec3& delta, Space space) {
   SetPosition(position() + (space == Space::Self ? TransformDirection(delta) : delta));
-}
-
-glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-  const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
-  return parent_ ? parent_->TransformPoint(inParent) : inParent;
-}
-
-glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-  const glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-  return SafeDivide(glm::conjugate(localRotation_) * (inParent - localPosition_), localScale_);
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -92,6 +93,35 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };
+
+// The world-pose queries the match makes thousands of times a frame, inline.
+
+namespace transform_detail {
+/// v / scale per axis; an axis scaled to (nearly) nothing gives 0.
+inline glm::vec3 SafeDivide(const glm::vec3& v, const glm::vec3& scale) {
+  if (scale == glm::vec3(1.0f)) return v;  // the usual scale; dividing by 1 would give v exactly
+  auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? 0.0f : a / b; };
+  return {div(v.x, scale.x), div(v.y, scale.y), div(v.z, scale.z)};
+}
+}  // namespace transform_detail
+
+inline glm::vec3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+inline glm::quat Transform::rotation() const {
+  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+inline glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+  return parent_ ? parent_->TransformPoint(inParent) : inParent;
+}
+
+inline glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  const glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+  return transform_detail::SafeDivide(glm::conjugate(localRotation_) * (inParent - localPosition_), localScale_);
+}
 
 /// Quaternion of Euler angles in degrees, applied Z, then X, then Y.
 glm::quat EulerToQuat(const glm::vec3& degrees);

@@ -58,7 +58,9 @@ struct ColliderNative {
   bool trigger = false;
   WorldShape shape;           // as last given to Bullet
   std::unique_ptr<btCollisionShape> btShape;
-  std::unique_ptr<btCollisionObject> object;  // own Bullet object: static colliders and every trigger
+  // Own Bullet object: static colliders and every trigger (a trigger's stays out of Bullet's world; rays
+  // test it one by one).
+  std::unique_ptr<btCollisionObject> object;
   btTransform childTransform;  // solid collider of a body: pose in the body's frame
   glm::vec3 childPosition{0.0f};      // the same in glm, for posing the shape at each sub-step
   glm::quat childRotation{1, 0, 0, 0};
@@ -85,7 +87,7 @@ struct BodyNative {
   bool folded = false;
   btTransform offset = btTransform::getIdentity();
   // A kinematic body's own pose. Bullet's transform may differ: it holds pose * offset when folded, and it
-  // lags while the body is out of Bullet's world (bulletStale).
+  // lags while the body is asleep (bulletStale).
   btVector3 origin{0, 0, 0};
   btQuaternion turn = btQuaternion::getIdentity();
   std::unique_ptr<btCompoundShape> compound;

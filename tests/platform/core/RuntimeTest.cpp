@@ -165,6 +165,25 @@ TEST_F(RuntimeTest, PerFrameHooksRunForEveryClassThatOverridesThem) {
                                              "Late.LateUpdate", "Private.OnGUI", "Private.OnGUI"}));
 }
 
+struct TriggerOnly : Component {
+ private:
+  void OnTriggerExit(Collider&) override {}
+};
+struct CollisionChild : TriggerOnly {
+  void OnCollisionStay(const Collision&) override {}
+};
+
+TEST_F(RuntimeTest, ContactDeliveryReachesTheClassesWithContactHooks) {
+  auto& o = runtime->CreateObject("o");
+  Component* trigger = &o.AddComponent<TriggerOnly>();
+  o.AddComponent<NoHooks>();
+  o.AddComponent<LateOnly>();
+  Component* child = &o.AddComponent<CollisionChild>();
+  std::vector<Component*> reached;
+  runtime->ForEachComponent(o, "OnCollisionStay", [&](Component& c) { reached.push_back(&c); });
+  EXPECT_EQ(reached, (std::vector<Component*>{trigger, child}));
+}
+
 TEST_F(RuntimeTest, TagLookupsFollowCreationOrderAndSkipInactive) {
   auto& a = runtime->CreateObject("a");
   a.SetTag("PlayerTeam1");
