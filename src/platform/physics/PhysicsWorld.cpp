@@ -1038,6 +1038,8 @@ struct PhysicsWorld::Impl {
             c->nearHi = swept.hi + glm::vec3(kNearMargin);
             const Slot near{c->nearLo, c->nearHi, c, c->body, c->id, false};
             c->nearTriggers.clear();
+            // Room for every trigger once, so a player walking into a crowd of volumes never allocates.
+            if (c->nearTriggers.capacity() < triggerSlots.size()) c->nearTriggers.reserve(triggerSlots.size());
             for (std::uint32_t j = 0; j < triggerSlots.size(); ++j)
               if (triggerSlots[j].body != c->body && Overlap(triggerSlots[j], near)) c->nearTriggers.push_back(j);
           }
