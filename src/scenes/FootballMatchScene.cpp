@@ -27,11 +27,17 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/MatchEnvironment.h"
+#include "scenes/SceneParts.h"
 
 namespace {
 
 using eng::Color;
 using eng::SceneObject;
+using SceneParts::AddImage;
+using SceneParts::AddRenderer;
+using SceneParts::AddText;
+using SceneParts::Rect;
+using SceneParts::UiObject;
 
 // Ball: heavy enough that the restart forces (4000 to 12000 over one 0.02 s step) give throws of about
 // 10 u/s and kicks of 12 to 30 u/s; passes and shots set the velocity directly and do not depend on it.
@@ -90,46 +96,7 @@ SceneObject& Child(eng::Runtime& rt, std::string name, SceneObject& parent, glm:
   return o;
 }
 
-eng::Renderer& AddRenderer(SceneObject& o, eng::Shape shape, glm::vec3 size, Color color) {
-  auto& r = o.AddComponent<eng::Renderer>();
-  r.shape = shape;
-  r.size = size;
-  r.material.color = color;
-  return r;
-}
-
 // ------------------------------------------------------------------------------------------------ UI helpers
-
-eng::RectTransform& Rect(SceneObject& o, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-  auto& rect = o.AddComponent<eng::RectTransform>();
-  rect.SetAnchor(anchor);
-  rect.SetSize(size);
-  o.transform().SetLocalPosition({position.x, position.y, 0.0f});
-  return rect;
-}
-
-SceneObject& UiObject(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
-                      glm::vec2 size) {
-  SceneObject& o = rt.CreateObject(std::move(name), &parent.transform());
-  Rect(o, anchor, position, size);
-  return o;
-}
-
-eng::Text& AddText(SceneObject& o, std::string text, int fontSize, Color color = Color::White()) {
-  auto& t = o.AddComponent<eng::Text>();
-  t.SetText(std::move(text));
-  t.SetFontSize(fontSize);
-  t.SetColor(color);
-  t.SetRaycastTarget(false);
-  return t;
-}
-
-eng::Image& AddImage(SceneObject& o, Color color, bool catchesPointer = false) {
-  auto& image = o.AddComponent<eng::Image>();
-  image.SetColor(color);
-  image.SetRaycastTarget(catchesPointer);
-  return image;
-}
 
 eng::Button& AddButton(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
                        glm::vec2 size, std::string label, Color color) {

@@ -35,11 +35,16 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/SceneParts.h"
 
 namespace {
 
 using eng::Color;
 using eng::SceneObject;
+using SceneParts::AddImage;
+using SceneParts::AddRenderer;
+using SceneParts::AddText;
+using SceneParts::UiObject;
 using namespace PitchLayout;
 
 // Keepers.
@@ -83,14 +88,6 @@ eng::BoxCollider& AddTriggerBox(SceneObject& o, glm::vec3 worldCenter, glm::vec3
   box.SetCenter(worldCenter - o.transform().position());
   box.SetSize(size);
   return box;
-}
-
-eng::Renderer& AddRenderer(SceneObject& o, eng::Shape shape, glm::vec3 size, Color color) {
-  auto& r = o.AddComponent<eng::Renderer>();
-  r.shape = shape;
-  r.size = size;
-  r.material.color = color;
-  return r;
 }
 
 // ------------------------------------------------------------------------------------------------ keepers
@@ -333,32 +330,6 @@ void BuildHoardings(eng::Runtime& rt) {
 }
 
 // ------------------------------------------------------------------------------------------------ HUD pieces
-
-SceneObject& UiObject(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
-                      glm::vec2 size) {
-  SceneObject& o = rt.CreateObject(std::move(name), &parent.transform());
-  auto& rect = o.AddComponent<eng::RectTransform>();
-  rect.SetAnchor(anchor);
-  rect.SetSize(size);
-  o.transform().SetLocalPosition({position.x, position.y, 0.0f});
-  return o;
-}
-
-eng::Text& AddText(SceneObject& o, std::string text, int fontSize, Color color = Color::White()) {
-  auto& t = o.AddComponent<eng::Text>();
-  t.SetText(std::move(text));
-  t.SetFontSize(fontSize);
-  t.SetColor(color);
-  t.SetRaycastTarget(false);
-  return t;
-}
-
-eng::Image& AddImage(SceneObject& o, Color color) {
-  auto& image = o.AddComponent<eng::Image>();
-  image.SetColor(color);
-  image.SetRaycastTarget(false);
-  return image;
-}
 
 /// The clock's start from the settings "matchMinutes" and "matchSeconds" (default 3:00); at least 0:01,
 /// because a clock started at 0:00 would never report full time.
