@@ -170,13 +170,7 @@ Squad BuildSquad(eng::Runtime& rt, bool opponent, Sphere& ball, InGameState_Scri
     o.transform().SetPosition({slot.x * mirror, 0.0f, slot.z * mirror});
     o.transform().SetForward({0.0f, 0.0f, mirror});
 
-    auto& body = o.AddComponent<eng::RigidBody>();
-    body.SetKinematic(true);
-    body.SetUseGravity(false);
-    auto& capsule = o.AddComponent<eng::CapsuleCollider>();
-    capsule.SetRadius(kPlayerRadius);
-    capsule.SetHeight(kPlayerHeight);
-    capsule.SetCenter({0.0f, kPlayerHeight / 2.0f, 0.0f});
+    SceneParts::AddStandingCapsule(o, kPlayerRadius, kPlayerHeight);
 
     auto& figure = AddRenderer(o, eng::Shape::Figure, {0.6f, kPlayerHeight, 0.4f}, Color::White());
     figure.materials = {eng::Material{"shirt", Color::White(), nullptr}, eng::Material{"shorts", Color::White(), nullptr},

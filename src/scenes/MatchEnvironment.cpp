@@ -99,13 +99,7 @@ GoalKeeper_Script& BuildKeeper(eng::Runtime& rt, const MatchEnvironmentInput& in
   o.SetTag(oponent ? "GoalKeeper_Oponent" : "GoalKeeper");
   o.transform().SetForward({0.0f, 0.0f, -end});
 
-  auto& body = o.AddComponent<eng::RigidBody>();
-  body.SetKinematic(true);
-  body.SetUseGravity(false);
-  auto& capsule = o.AddComponent<eng::CapsuleCollider>();
-  capsule.SetRadius(kKeeperRadius);
-  capsule.SetHeight(kKeeperHeight);
-  capsule.SetCenter({0.0f, kKeeperHeight / 2.0f, 0.0f});
+  auto& capsule = SceneParts::AddStandingCapsule(o, kKeeperRadius, kKeeperHeight);
 
   auto& figure = AddRenderer(o, eng::Shape::Figure, {0.7f, kKeeperHeight, 0.45f}, Color::White());
   figure.materials = {eng::Material{"shirt", Color::FromBytes(40, 40, 40), nullptr},

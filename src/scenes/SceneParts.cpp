@@ -2,6 +2,8 @@
 #include "scenes/SceneParts.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -14,6 +16,17 @@ eng::Renderer& AddRenderer(eng::SceneObject& o, eng::Shape shape, glm::vec3 size
   r.size = size;
   r.material.color = color;
   return r;
+}
+
+eng::CapsuleCollider& AddStandingCapsule(eng::SceneObject& o, float radius, float height) {
+  auto& body = o.AddComponent<eng::RigidBody>();
+  body.SetKinematic(true);
+  body.SetUseGravity(false);
+  auto& capsule = o.AddComponent<eng::CapsuleCollider>();
+  capsule.SetRadius(radius);
+  capsule.SetHeight(height);
+  capsule.SetCenter({0.0f, height / 2.0f, 0.0f});
+  return capsule;
 }
 
 eng::RectTransform& Rect(eng::SceneObject& o, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {

@@ -11,6 +11,7 @@
 #include "platform/render/Renderer.h"
 
 namespace eng {
+class CapsuleCollider;
 class Image;
 class RectTransform;
 class Runtime;
@@ -21,6 +22,8 @@ namespace SceneParts {
 
 /// A render description of a primitive shape in one colour.
 eng::Renderer& AddRenderer(eng::SceneObject& o, eng::Shape shape, glm::vec3 size, eng::Color color);
+/// A kinematic body with an upright capsule standing on the object's origin (players and keepers).
+eng::CapsuleCollider& AddStandingCapsule(eng::SceneObject& o, float radius, float height);
 /// A rect at an anchor of its parent, offset by position pixels, of size pixels.
 eng::RectTransform& Rect(eng::SceneObject& o, glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 /// A new UI object under the parent with its rect.
