@@ -11,7 +11,7 @@
 #include "platform/core/Runtime.h"
 
 #if SOCCER_DESKTOP
-#include "platform/render/desktop/Desktop.h"
+#include "platform/desktop/Desktop.h"
 #endif
 
 #if SOCCER_DESKTOP

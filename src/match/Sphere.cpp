@@ -10,7 +10,7 @@
 #include "platform/input/Joystick.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
+#include "platform/device/Screen.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

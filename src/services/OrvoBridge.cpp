@@ -1,28 +1,130 @@
 #include "services/OrvoBridge.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
+#include "services/OrvoSettings.h"
+#include "services/OrvoUI.h"
 
 namespace {
-// The ad controller publishes itself when its scene object starts; no build has one yet, so every
-// forwarding call finds it absent and does nothing, as a scene without the controller does.
-bool ControllerPresent() { return false; }
+GoogleAdMobController* Controller() { return GoogleAdMobController::instance.get(); }
+OrvoUI* Overlay() { return OrvoUI::instance.get(); }
 
 float Now() { return eng::Runtime::HasCurrent() ? static_cast<float>(eng::Time::time()) : 0.0f; }
 }  // namespace
 
+void OrvoBridge::ResetForNewRun() {
+  lastAdsShownedTime = 0.0f;
+  delayInAds = 0.0f;
+  firstAdCount = 0;
+  callBack = {};
+  bigAdCount = 0;
+}
+
 void OrvoBridge::ShowBanner() {
-  if (!ControllerPresent()) return;
+  if (auto* c = Controller()) c->ShowBanner();
+}
+
+void OrvoBridge::ShowBanner(AdPosition position) {
+  if (auto* c = Controller()) c->ShowBanner(position);
+}
+
+void OrvoBridge::HideBanner() {
+  if (auto* c = Controller(); c && c->HasBannerView()) c->DestroyBannerAd();
+}
+
+bool OrvoBridge::IsBannerVisible() {
+  auto* c = Controller();
+  return c && c->isBannerVisible;
 }
 
 void OrvoBridge::ShowInterstitialAd() { ShowPaced(Interstitial::Plain); }
 
 void OrvoBridge::ShowInterstialAdOnlyText() { ShowPaced(Interstitial::OnlyText); }
 
-void OrvoBridge::ShowPaced(Interstitial /*kind*/) {
+void OrvoBridge::ShowPaced(Interstitial kind) {
   const float now = Now();
   if (firstAdCount != 0 && now < lastAdsShownedTime + delayInAds) return;
   // Without a controller the counters stay as they are, so the first request once one exists is exempt.
-  if (!ControllerPresent()) return;
+  auto* c = Controller();
+  if (!c) return;
   ++firstAdCount;
   lastAdsShownedTime = now;
+  if (kind == Interstitial::Plain)
+    c->ShowInterstitialAd();
+  else
+    c->ShowInterstitialAdOnlyText();
 }
+
+void OrvoBridge::ShowRewardedVideo(const eng::Object& owner, std::function<void()> reward) {
+  callBack = eng::Action(owner, std::move(reward));
+  if (auto* c = Controller()) c->ShowRewardedAd();
+}
+
+void OrvoBridge::ShowInterstitialRewardedVideo(const eng::Object& owner, std::function<void()> reward) {
+  callBack = eng::Action(owner, std::move(reward));
+  if (auto* c = Controller()) c->ShowRewardedInterstitialAd();
+}
+
+void OrvoBridge::CallBackRewarded() { callBack(); }
+
+void OrvoBridge::CallBackIRewarded() { callBack(); }
+
+void OrvoBridge::ShowOpenAd() {
+  if (auto* c = Controller()) c->ShowAppOpenAd();
+}
+
+bool OrvoBridge::IsOpenAdAvailable() {
+  auto* c = Controller();
+  return c && c->IsOpenAdAvailable();
+}
+
+bool OrvoBridge::IsAdsDisable() {
+  auto* c = Controller();
+  return c && c->disableAds;
+}
+
+void OrvoBridge::ShowAdvanceAd() {
+  if (bigAdCount % 3 == 0)
+    ShowBigAd();
+  else
+    ShowInterstitialAd();
+  ++bigAdCount;
+}
+
+void OrvoBridge::ShowBigAd() {
+  if (auto* o = Overlay()) o->ShowBigAd();
+}
+
+void OrvoBridge::ShowMoreGames() {
+  if (auto* o = Overlay()) o->ShowMoreGames();
+}
+
+void OrvoBridge::ShowExitAds() {
+  if (auto* o = Overlay()) o->ShowExitAd();
+}
+
+void OrvoBridge::HideExitAds() {
+  if (auto* o = Overlay()) o->ButtonCloseExitPic();
+}
+
+void OrvoBridge::ToastMessage(std::string_view message) {
+  if (auto* o = Overlay()) o->ShowToastMsg(message);
+}
+
+// Opening addresses arrives with the device services; until then the request is written to the log.
+void OrvoBridge::Rate() {
+  eng::Log("Open " + eng::Settings::Get("storePagePrefix") + eng::Settings::Get("packageId"));
+}
+
+void OrvoBridge::ButtonYouTubeSubscribe() { eng::Log("Open " + eng::Settings::Get("channelPageUrl")); }
+
+void OrvoBridge::GameSettingsFetchNotifies(std::string_view /*message*/) {
+  if (OrvoSettings::basicSettings) delayInAds = static_cast<float>(OrvoSettings::basicSettings->delayInAds);
+}
+
+void OrvoBridge::OnEnable() {
+  OrvoSettings::GameSettingsFetchNotifies.Add(*this, [this](std::string_view m) { GameSettingsFetchNotifies(m); });
+}
+
+void OrvoBridge::OnDisable() { OrvoSettings::GameSettingsFetchNotifies.Remove(*this); }

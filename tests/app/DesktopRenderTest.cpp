@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/render/Mesh.h"
-#include "platform/render/desktop/Desktop.h"
-#include "platform/render/desktop/FigurePose.h"
-#include "platform/render/desktop/Font.h"
-#include "platform/render/desktop/Shapes.h"
-#include "platform/render/desktop/Textures.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/FigurePose.h"
+#include "platform/desktop/Font.h"
+#include "platform/desktop/Shapes.h"
+#include "platform/desktop/Textures.h"
 
 namespace {
 

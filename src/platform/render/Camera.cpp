@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Runtime.h"
-#include "platform/render/Screen.h"
+#include "platform/device/Screen.h"
 
 namespace eng {
 namespace {

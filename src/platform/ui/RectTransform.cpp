@@ -5,7 +5,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/render/Screen.h"
+#include "platform/device/Screen.h"
 #include "platform/ui/Canvas.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
+#include "platform/device/Screen.h"
 #include "support/EngineTest.h"
 
 namespace {

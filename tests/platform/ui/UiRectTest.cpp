@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/render/Screen.h"
+#include "platform/device/Screen.h"
 #include "platform/ui/UiSystem.h"
 #include "UiTestScene.h"
 

@@ -1,5 +1,5 @@
 // Private to the desktop frontend: the OpenGL entry points (through libepoxy) and small helpers for
-// shader programs and vertex buffers. Only render/desktop sources include this.
+// shader programs and vertex buffers. Only platform/desktop sources include this.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/desktop/MeshData.h"
+#include "platform/desktop/MeshData.h"
 
 namespace eng::gl {
 

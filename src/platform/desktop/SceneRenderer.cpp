@@ -1,6 +1,6 @@
 // The 3D pass. Everything is drawn two-sided: the engine's view matrix mirrors its left-handed world into GL's
 // eye space, so winding-based culling would be fragile, and the nets must show from both sides anyway.
-#include "platform/render/desktop/SceneRenderer.h"
+#include "platform/desktop/SceneRenderer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +14,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/desktop/Shapes.h"
+#include "platform/desktop/Shapes.h"
 #include "platform/ui/Texture.h"
 
 namespace eng::gl {

@@ -1,5 +1,5 @@
 // Shader building and buffer helpers for the desktop renderer.
-#include "platform/render/desktop/Gl.h"
+#include "platform/desktop/Gl.h"
 
 #include <stdexcept>
 #include <utility>

@@ -1,5 +1,5 @@
 // SDL audio device. The callback runs on SDL's thread; AudioSystem::Mix guards the voices with its own lock.
-#include "platform/render/desktop/SdlAudio.h"
+#include "platform/desktop/SdlAudio.h"
 
 #include <SDL.h>
 

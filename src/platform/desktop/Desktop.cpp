@@ -1,6 +1,6 @@
 // SDL window, GL context and event translation. Mouse motion is coalesced to one move per pump (each input
 // event costs the game a GUI pass); touch fingers become pointers 2 and up, the mouse is pointer 0.
-#include "platform/render/desktop/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
@@ -16,12 +16,12 @@
 #include "platform/core/Runtime.h"
 #include "platform/device/Haptics.h"
 #include "platform/input/InputSystem.h"
-#include "platform/render/Screen.h"
-#include "platform/render/desktop/CanvasRenderer.h"
-#include "platform/render/desktop/Font.h"
-#include "platform/render/desktop/Gl.h"
-#include "platform/render/desktop/SceneRenderer.h"
-#include "platform/render/desktop/SdlAudio.h"
+#include "platform/device/Screen.h"
+#include "platform/desktop/CanvasRenderer.h"
+#include "platform/desktop/Font.h"
+#include "platform/desktop/Gl.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/SdlAudio.h"
 
 namespace eng {
 namespace {

@@ -1,6 +1,6 @@
 // Screen state lives in the runtime, so every runtime (and every test) starts from the default size,
 // or from the size set before any runtime existed (a window opened first).
-#include "platform/render/Screen.h"
+#include "platform/device/Screen.h"
 
 #include <algorithm>
 

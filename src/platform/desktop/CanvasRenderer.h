@@ -7,8 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/desktop/Font.h"
-#include "platform/render/desktop/Gl.h"
+#include "platform/desktop/Font.h"
+#include "platform/desktop/Gl.h"
 
 namespace eng {
 

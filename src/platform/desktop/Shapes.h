@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/render/Mesh.h"
-#include "platform/render/desktop/MeshData.h"
+#include "platform/desktop/MeshData.h"
 
 namespace eng::gl {
 

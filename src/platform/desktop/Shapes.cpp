@@ -1,5 +1,5 @@
 // Unit meshes of the built-in shapes.
-#include "platform/render/desktop/Shapes.h"
+#include "platform/desktop/Shapes.h"
 
 #include <algorithm>
 #include <cmath>

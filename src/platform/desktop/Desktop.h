@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/input/InputTypes.h"
-#include "platform/render/desktop/Textures.h"
+#include "platform/desktop/Textures.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 // Screen size and orientation, per runtime.
 #include <gtest/gtest.h>
 
-#include "platform/render/Screen.h"
+#include "platform/device/Screen.h"
 #include "support/EngineTest.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/desktop/FigurePose.h"
-#include "platform/render/desktop/Gl.h"
-#include "platform/render/desktop/Textures.h"
+#include "platform/desktop/FigurePose.h"
+#include "platform/desktop/Gl.h"
+#include "platform/desktop/Textures.h"
 
 namespace eng {
 
