@@ -108,7 +108,8 @@ bool MatchRun::Step() {
   rt.Frame(setup_.frameTime);
   wallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  const std::uint64_t frame = rt.time().frameCount;
+  // Frames of the run's frame time (a long one runs as several steps of the runtime's).
+  const std::uint64_t frame = ++frames_;
   if (!view_.attached()) view_.Attach(rt);
   if (view_.attached()) {
     observer_.Observe(view_, frame, rt.time().time);
@@ -174,7 +175,7 @@ MatchResult MatchRun::Result() const {
     r.scoreOpponent = director->score_eq2;
   }
   r.result = InGameState_Script::finalResult;
-  r.frames = runtime_->time().frameCount;
+  r.frames = frames_;
   r.gameSeconds = runtime_->time().time;
   r.wallSeconds = wallSeconds_;
   r.realtimeFactor = wallSeconds_ > 0 ? r.gameSeconds / wallSeconds_ : 0.0;

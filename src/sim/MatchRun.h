@@ -101,6 +101,7 @@ class MatchRun {
   MatchHasher hasher_;
   int playedBefore_ = 0;
   std::uint64_t frameCap_ = 0;
+  std::uint64_t frames_ = 0;  // frames run so far
   bool capKnown_ = false;
   bool resultShown_ = false;
   std::uint64_t tailLeft_ = 0;
