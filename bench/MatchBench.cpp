@@ -182,7 +182,7 @@ double PeakRssMb() {
 
 /// Copies every collider and body of the live match into a runtime of its own (same shapes, poses, materials
 /// and body settings, no game components), so the physics world can be stepped alone.
-struct BodySpec {
+struct BodyCopy {
   eng::Collider::Kind kind;
   glm::vec3 position, scale, center, size;
   glm::quat rotation;
@@ -195,13 +195,13 @@ struct BodySpec {
   glm::vec3 velocity;
 };
 
-std::vector<BodySpec> TakeBodies(eng::Runtime& rt) {
-  std::vector<BodySpec> out;
+std::vector<BodyCopy> TakeBodies(eng::Runtime& rt) {
+  std::vector<BodyCopy> out;
   for (const auto& o : rt.objects()) {
     if (!o->activeInHierarchy()) continue;
     for (eng::Collider* c : o->GetComponents<eng::Collider>()) {
       if (!c->enabled()) continue;
-      BodySpec b{};
+      BodyCopy b{};
       b.kind = c->kind();
       b.position = o->transform().position();
       b.rotation = o->transform().rotation();
@@ -232,9 +232,9 @@ std::vector<BodySpec> TakeBodies(eng::Runtime& rt) {
   return out;
 }
 
-void BuildBodies(eng::Runtime& rt, const std::vector<BodySpec>& bodies) {
+void BuildBodies(eng::Runtime& rt, const std::vector<BodyCopy>& bodies) {
   rt.Build([&] {
-    for (const BodySpec& b : bodies) {
+    for (const BodyCopy& b : bodies) {
       eng::SceneObject& o = rt.CreateObject("Body");
       o.transform().SetPosition(b.position);
       o.transform().SetRotation(b.rotation);
@@ -389,7 +389,7 @@ BENCHMARK(BM_MatchAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// The floor: the same bodies in a runtime with nothing else, one frame of the same length.
 void BM_PhysicsFloor(benchmark::State& state) {
-  std::vector<BodySpec> bodies;
+  std::vector<BodyCopy> bodies;
   {
     MatchRun run(LongMatch(1));
     for (int i = 0; i < kWarmupFrames; ++i) run.Step();
