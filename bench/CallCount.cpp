@@ -2,6 +2,7 @@
 // (Bullet, SQLite, the C++ runtime) binds to these, and each forwards to glibc's own (or to the kernel).
 #include "CallCount.h"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@ namespace {
 std::uint64_t gCalls = 0;
 std::uint64_t gHarness = 0;
 std::uint64_t gSyncs = 0;
+std::uint64_t gStore = 0;  // made inside the profile store's database calls
+int gInStore = 0;
 int gInHarness = 0;
 int gTraceLeft = 0;
 bool gTracing = false;
@@ -33,6 +36,7 @@ void Count(std::size_t size) {
     return;
   }
   ++gCalls;
+  gStore += gInStore > 0;
   if (!gTracing || gTraceLeft <= 0 || gInTrace) return;
   gInTrace = true;
   --gTraceLeft;
@@ -90,11 +94,67 @@ int fdatasync(int fd) {
 }
 }
 
+// The database calls the profile store makes, counted through: heap calls inside them are the store's.
+struct sqlite3;
+struct sqlite3_stmt;
+namespace {
+template <class F>
+F* Next(const char* name) {
+  return reinterpret_cast<F*>(dlsym(RTLD_NEXT, name));
+}
+struct InStore {
+  InStore() { ++gInStore; }
+  ~InStore() { --gInStore; }
+};
+}  // namespace
+
+extern "C" {
+int sqlite3_step(sqlite3_stmt* s) {
+  static auto* next = Next<int(sqlite3_stmt*)>("sqlite3_step");
+  InStore in;
+  return next(s);
+}
+int sqlite3_reset(sqlite3_stmt* s) {
+  static auto* next = Next<int(sqlite3_stmt*)>("sqlite3_reset");
+  InStore in;
+  return next(s);
+}
+int sqlite3_prepare_v2(sqlite3* db, const char* sql, int n, sqlite3_stmt** out, const char** tail) {
+  static auto* next = Next<int(sqlite3*, const char*, int, sqlite3_stmt**, const char**)>("sqlite3_prepare_v2");
+  InStore in;
+  return next(db, sql, n, out, tail);
+}
+int sqlite3_prepare_v3(sqlite3* db, const char* sql, int n, unsigned flags, sqlite3_stmt** out, const char** tail) {
+  static auto* next =
+      Next<int(sqlite3*, const char*, int, unsigned, sqlite3_stmt**, const char**)>("sqlite3_prepare_v3");
+  InStore in;
+  return next(db, sql, n, flags, out, tail);
+}
+int sqlite3_exec(sqlite3* db, const char* sql, int (*callback)(void*, int, char**, char**), void* arg,
+                 char** error) {
+  static auto* next =
+      Next<int(sqlite3*, const char*, int (*)(void*, int, char**, char**), void*, char**)>("sqlite3_exec");
+  InStore in;
+  return next(db, sql, callback, arg, error);
+}
+int sqlite3_bind_text(sqlite3_stmt* s, int i, const char* text, int n, void (*destroy)(void*)) {
+  static auto* next = Next<int(sqlite3_stmt*, int, const char*, int, void (*)(void*))>("sqlite3_bind_text");
+  InStore in;
+  return next(s, i, text, n, destroy);
+}
+const unsigned char* sqlite3_column_text(sqlite3_stmt* s, int i) {
+  static auto* next = Next<const unsigned char*(sqlite3_stmt*, int)>("sqlite3_column_text");
+  InStore in;
+  return next(s, i);
+}
+}
+
 namespace calls {
 
 std::uint64_t GameHeap() { return gCalls; }
 std::uint64_t HarnessHeap() { return gHarness; }
 std::uint64_t DiskSyncs() { return gSyncs; }
+std::uint64_t StoreHeap() { return gStore; }
 HarnessScope::HarnessScope() { ++gInHarness; }
 HarnessScope::~HarnessScope() { --gInHarness; }
 

@@ -1,6 +1,6 @@
 // Counts the calls this program and the libraries it loads make into the C heap (malloc, calloc, realloc and
-// the aligned forms; operator new lands in malloc) and to the disk's sync (fsync, fdatasync). The benchmarks
-// read the counts around frames.
+// the aligned forms; operator new lands in malloc), telling apart those made inside the profile store's
+// database, and to the disk's sync (fsync, fdatasync). The benchmarks read the counts around frames.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@ namespace calls {
 std::uint64_t GameHeap();
 /// Heap calls made inside a HarnessScope so far.
 std::uint64_t HarnessHeap();
+/// The part of GameHeap made inside the profile store's database calls (SQLite's step, prepare, exec, ...).
+std::uint64_t StoreHeap();
 /// fsync and fdatasync calls so far.
 std::uint64_t DiskSyncs();
 

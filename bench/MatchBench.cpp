@@ -52,6 +52,7 @@ struct Figures {
   double simRealtimeFactor = 0;
   std::uint64_t measuredFrames = 0;  // live frames whose heap calls were counted
   std::uint64_t gameHeapCalls = 0;
+  std::uint64_t storeHeapCalls = 0;  // the part made inside the profile store's database calls
   double playSyncs = -1;             // disk syncs between the first frame and the result page, most of a match
   double peakRssMb = 0;
 } gFigures;
@@ -522,7 +523,7 @@ void BM_MatchFrame(benchmark::State& state) {
   frames.reserve(kChunk * kChunks);
   floors.reserve(kChunk * kChunks);
   pilot.reserve(kChunk * kChunks);
-  std::uint64_t heapCalls = 0, heapFrames = 0, allocatingFrames = 0, steps = 0;
+  std::uint64_t heapCalls = 0, heapFrames = 0, allocatingFrames = 0, steps = 0, storeCalls = 0;
   const std::uint64_t harnessBefore = calls::HarnessHeap();
   for (auto _ : state) {
     // Chunk 0 warms both worlds and is not counted.
@@ -534,11 +535,12 @@ void BM_MatchFrame(benchmark::State& state) {
       for (size_t i = 0; i < kChunk; ++i) {
         const std::uint64_t stepsBefore = physics.steps();
         const double pilotBefore = match.pilot->seconds();
-        const std::uint64_t heapBefore = calls::GameHeap();
+        const std::uint64_t heapBefore = calls::GameHeap(), storeBefore = calls::StoreHeap();
         const auto t0 = Clock::now();
         rt.Frame(kFrameTime);
         const auto t1 = Clock::now();
         const std::uint64_t heap = calls::GameHeap() - heapBefore;
+        if (counted) storeCalls += calls::StoreHeap() - storeBefore;
         const double pilotUs = (match.pilot->seconds() - pilotBefore) * 1e6;
         const int took = static_cast<int>(physics.steps() - stepsBefore);
         if (counted) {
@@ -563,6 +565,7 @@ void BM_MatchFrame(benchmark::State& state) {
   gFigures.floorUs = Median(floors);
   gFigures.measuredFrames += heapFrames;
   gFigures.gameHeapCalls += heapCalls;
+  gFigures.storeHeapCalls += storeCalls;
   state.counters["frame_us"] = gFigures.frameUs;
   state.counters["floor_us"] = gFigures.floorUs;
   state.counters["frame_mean_us"] = Mean(frames);
@@ -571,6 +574,7 @@ void BM_MatchFrame(benchmark::State& state) {
   state.counters["steps_per_frame"] = frames.empty() ? 0 : static_cast<double>(steps) / static_cast<double>(frames.size());
   state.counters["colliders"] = static_cast<double>(recorder.colliders());
   state.counters["heap_calls"] = static_cast<double>(heapCalls);
+  state.counters["store_heap_calls"] = static_cast<double>(storeCalls);
   // Frames in which the game called the heap at all, out of all measured frames.
   state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
   state.counters["harness_heap_calls"] = static_cast<double>(calls::HarnessHeap() - harnessBefore);
@@ -582,7 +586,7 @@ BENCHMARK(BM_MatchFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 /// corners, goal kicks, keeper catches and clock ticks. Steady play calls the heap never, events included.
 void BM_MatchAllocations(benchmark::State& state) {
   constexpr int kFramesPerMatch = 60 * 60 * 4;  // four minutes of play after the warm-up
-  std::uint64_t frames = 0, heapCalls = 0, allocatingFrames = 0;
+  std::uint64_t frames = 0, heapCalls = 0, allocatingFrames = 0, storeCalls = 0;
   const std::uint64_t harnessBefore = calls::HarnessHeap();
   MatchStats events;
   Autopilot::Counters pilot;
@@ -604,7 +608,7 @@ void BM_MatchAllocations(benchmark::State& state) {
       const Autopilot::Counters warmPilot = match.pilot->pilot().counters();
       const Timer* clock = Timer::instance.get();
       const double clockBefore = clock ? clock->Minutes * 60.0 + clock->Seconds : 0.0;
-      const std::uint64_t before = calls::GameHeap();
+      const std::uint64_t before = calls::GameHeap(), storeBefore = calls::StoreHeap();
       calls::SetTracing(true);
       for (int i = 0; i < kFramesPerMatch; ++i) {
         const std::uint64_t frameBefore = calls::GameHeap();
@@ -613,6 +617,7 @@ void BM_MatchAllocations(benchmark::State& state) {
       }
       calls::SetTracing(false);
       heapCalls += calls::GameHeap() - before;
+      storeCalls += calls::StoreHeap() - storeBefore;
       frames += kFramesPerMatch;
       const MatchStats& s = run.observer().stats();
       events.goalsYou += s.goalsYou - warm.goalsYou;
@@ -631,8 +636,10 @@ void BM_MatchAllocations(benchmark::State& state) {
   }
   gFigures.measuredFrames += frames;
   gFigures.gameHeapCalls += heapCalls;
+  gFigures.storeHeapCalls += storeCalls;
   state.counters["frames"] = static_cast<double>(frames);
   state.counters["heap_calls"] = static_cast<double>(heapCalls);
+  state.counters["store_heap_calls"] = static_cast<double>(storeCalls);
   state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
   state.counters["harness_heap_calls"] = static_cast<double>(calls::HarnessHeap() - harnessBefore);
   state.counters["goals"] = events.goalsYou + events.goalsOpponent;
@@ -809,15 +816,17 @@ int main(int argc, char** argv) {
   gFigures.peakRssMb = OneMatchPeakRssMb();
   std::filesystem::remove_all(gScratch);
   // The game's heap calls over every measured live frame; -1 when no frame was measured.
-  const double mallocsPerFrame = gFigures.measuredFrames ? static_cast<double>(gFigures.gameHeapCalls) /
-                                                               static_cast<double>(gFigures.measuredFrames)
-                                                         : -1.0;
+  const auto perFrame = [](std::uint64_t n) {
+    return gFigures.measuredFrames ? static_cast<double>(n) / static_cast<double>(gFigures.measuredFrames) : -1.0;
+  };
   std::printf(
       "{\"frame_us\":%.3f,\"physics_floor_us\":%.3f,\"frame_over_floor\":%.3f,\"mallocs_per_frame\":%.5f,"
+      "\"mallocs_per_frame_store\":%.5f,"
       "\"realtime_factor\":%.1f,\"realtime_factor_min\":%.1f,\"realtime_factor_max\":%.1f,"
       "\"sim_realtime_factor\":%.1f,\"play_fsyncs\":%.0f,\"peak_rss_mb\":%.1f}\n",
       gFigures.frameUs, gFigures.floorUs, gFigures.floorUs > 0 ? gFigures.frameUs / gFigures.floorUs : 0.0,
-      mallocsPerFrame, gFigures.realtimeFactor, gFigures.realtimeLow, gFigures.realtimeHigh,
+      perFrame(gFigures.gameHeapCalls), perFrame(gFigures.storeHeapCalls), gFigures.realtimeFactor,
+      gFigures.realtimeLow, gFigures.realtimeHigh,
       gFigures.simRealtimeFactor, gFigures.playSyncs, gFigures.peakRssMb);
   return 0;
 }

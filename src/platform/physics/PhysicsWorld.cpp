@@ -313,6 +313,23 @@ class BulletPool {
   }
 };
 
+/// Bullet's solver with room made up front for more bodies and contacts than a match has at once, so its
+/// scratch arrays never grow in play (a growth to a new high would reach the C heap).
+class RoomySolver : public btSequentialImpulseConstraintSolver {
+ public:
+  explicit RoomySolver(int room) {
+    m_tmpSolverBodyPool.reserve(room);
+    m_tmpSolverContactConstraintPool.reserve(room * 4);
+    m_tmpSolverNonContactConstraintPool.reserve(room);
+    m_tmpSolverContactFrictionConstraintPool.reserve(room * 8);
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(room * 12);
+    m_orderTmpConstraintPool.reserve(room * 4);
+    m_orderNonContactConstraintPool.reserve(room);
+    m_orderFrictionConstraintPool.reserve(room * 8);
+    m_tmpConstraintSizesPool.reserve(room);
+  }
+};
+
 /// Installs the pool before anything of Bullet's is made: the first member of the world.
 struct UseBulletPool {
   UseBulletPool() { BulletPool::Install(); }
@@ -355,6 +372,8 @@ struct PhysicsWorld::Impl {
     gCalculateCombinedRollingFrictionCallback = &AverageRollingFriction;
     world.setGravity(ToBt(owner.gravity_));
     world.setForceUpdateAllAabbs(false);
+    // The main thread's stack for broadphase ray and sweep walks, deep enough for any tree a match builds.
+    if (broadphase.m_rayTestStacks.size() > 0) broadphase.m_rayTestStacks[0].reserve(1024);
     touching.reserve(64);
     found.reserve(256);
     events.reserve(128);
@@ -387,7 +406,7 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  RoomySolver solver{64};
   btDiscreteDynamicsWorld world;
 
   std::vector<std::unique_ptr<ColliderNative>> colliders;  // registration order
@@ -427,6 +446,8 @@ struct PhysicsWorld::Impl {
   std::vector<Candidate> candidates;  // scratch: pairs of a trigger and a collider on a body that may meet
   std::vector<Slot> lastTriggers;     // the triggers of the previous step, to see whether any changed
   std::uint64_t triggerEpoch = 1;     // changes whenever a trigger comes, goes, moves or resizes
+  // The trigger and static lists need making again: a collider came, went or was synced since they were made.
+  bool slotsDirty = true;
 
   // ------------------------------------------------------------------------------------------ bodies
 
@@ -646,6 +667,7 @@ struct PhysicsWorld::Impl {
 
   void AddCollider(Collider& col) {
     if (col.native_) return;
+    slotsDirty = true;
     auto native = TakeRecord();
     ColliderNative* c = native.get();
     c->owner = &col;
@@ -708,6 +730,7 @@ struct PhysicsWorld::Impl {
   void RemoveCollider(Collider& col, bool deliver) {
     ColliderNative* c = col.native_;
     if (!c) return;
+    slotsDirty = true;
     col.native_ = nullptr;
     c->owner = nullptr;
 
@@ -802,6 +825,7 @@ struct PhysicsWorld::Impl {
   /// Brings one collider's Bullet shape and pose in line with its component and transform. Callers that only
   /// follow transforms check KeyMatches first: a collider whose transforms did not move costs that only.
   void SyncCollider(ColliderNative& c) {
+    slotsDirty = true;
     StoreKey(c);
     c.liveValid = false;
     const WorldShape w = ComputeWorldShape(*c.owner);
@@ -1109,6 +1133,9 @@ struct PhysicsWorld::Impl {
 
   /// This step's triggers, and the static solids when a trigger on a body may meet them.
   void GatherTriggers() {
+    // Kept from the last step while no collider came, went or moved: none of the slots' values can differ.
+    if (!slotsDirty) return;
+    slotsDirty = false;
     triggerSlots.clear();
     staticSlots.clear();
     bool bodyTrigger = false;
