@@ -1,5 +1,9 @@
 #include "scenes/Scenes.h"
 
+#include "scenes/BootScene.h"
 #include "scenes/FootballMatchScene.h"
 
-void RegisterAllScenes() { RegisterFootballMatchScene(); }
+void RegisterAllScenes() {
+  RegisterFootballMatchScene();
+  RegisterBootScene();
+}

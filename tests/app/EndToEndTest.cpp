@@ -184,8 +184,8 @@ TEST(EndToEnd, AScriptedMatchPlaysInAWindow) {
   const std::string countdown = dir.File("countdown.png"), playing = dir.File("playing.png");
   const std::string paused = dir.File("paused.png"), resumed = dir.File("resumed.png");
   // Sound goes to SDL's dummy device (see GameEnv), so the mixing thread runs as it would on a desktop.
-  const ProcessRun run = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SOCCER_GAME_BINARY, "--fixed-step",
-                              "--stats", "--seed", "7", "--script", script, "--screenshot", "2.5:" + countdown,
+  const ProcessRun run = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SOCCER_GAME_BINARY, "--scene",
+                              "Football_Match", "--fixed-step", "--stats", "--seed", "7", "--script", script, "--screenshot", "2.5:" + countdown,
                               "--screenshot", "10.5:" + playing, "--screenshot", "13.5:" + paused, "--screenshot",
                               "15.5:" + resumed, "--exit-after", "16"},
                              GameEnv(dir), dir);
