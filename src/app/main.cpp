@@ -25,6 +25,7 @@
 #include "platform/audio/AudioClip.h"
 #include "data/HandOver.h"
 #include "scenes/Scenes.h"
+#include "services/GoogleAdMobController.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
     auto& input = runtime->Get<eng::InputSystem>();
     input.AddSource(controls);
     if (script) eng::ScriptedInput::Run(*runtime, script);
+    AddAdServices(*runtime);
     return runtime;
   };
 
