@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/ads/AdOverlay.h"
 #include "platform/core/Log.h"
@@ -29,6 +30,12 @@ namespace {
 constexpr size_t kMaxListText = 4096;
 constexpr size_t kMaxListItems = 32;
 
+std::string Number(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
 /// A number setting within [lo, hi]; anything else is logged with its key and leaves the value alone.
 void ReadNumber(const std::string& key, float lo, float hi, float& value) {
   if (!eng::Settings::Has(key)) return;
@@ -36,8 +43,8 @@ void ReadNumber(const std::string& key, float lo, float hi, float& value) {
   float parsed = 0.0f;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed) || parsed < lo || parsed > hi) {
-    eng::LogError("settings: " + key + " must be a number from " + std::to_string(lo) + " to " +
-                  std::to_string(hi) + ", got '" + text.substr(0, 40) + "'; keeping " + std::to_string(value));
+    eng::LogError("settings: " + key + " must be a number from " + Number(lo) + " to " + Number(hi) + ", got '" +
+                  text.substr(0, 40) + "'; keeping " + Number(value));
     return;
   }
   value = parsed;
