@@ -26,6 +26,7 @@
 #include "data/HandOver.h"
 #include "scenes/BootScene.h"
 #include "scenes/Scenes.h"
+#include "services/GoogleAdMobController.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     auto& input = runtime->Get<eng::InputSystem>();
     input.AddSource(controls);
     if (script) eng::ScriptedInput::Run(*runtime, script);
+    AddAdServices(*runtime);
     return runtime;
   };
 
