@@ -24,6 +24,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "data/HandOver.h"
+#include "minigame/MiniGameLevels.h"
 #include "scenes/Scenes.h"
 #include "sim/Simulator.h"
 
@@ -36,6 +37,7 @@ bool ValidateAssets(const std::string& assets, std::string& error) {
   try {
     FootballTeamsDataScriptable::Shared();
     DressDataScriptable::Shared();
+    MiniGameLevels::Shared();
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "anim"))
       if (entry.path().extension() == ".json") eng::AnimatorController::LoadFile(entry.path().string());
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "sounds"))
