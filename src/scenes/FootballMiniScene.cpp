@@ -42,6 +42,11 @@ using SceneParts::UiObject;
 
 // The ball spot is the origin; the shot runs toward +z, the goal line is kGoalLineZ away.
 constexpr float kGoalLineZ = 20.0f;
+// A training goal, taller and wider than a match goal: a shot's curve runs 2 to 3 units above the ground and
+// drops to 2 at the release point, so the bar must stand clear above it.
+constexpr float kGoalHalfWidth = 4.0f;
+constexpr float kGoalHeight = 3.6f;
+constexpr float kGoalDepth = 2.0f;
 constexpr float kBallMass = 0.45f;
 constexpr float kBallDrag = 0.3f;
 constexpr float kShotSpeed = 24.0f;  // along the curve, units per second
@@ -70,7 +75,9 @@ void BuildGround(eng::Runtime& rt) {
   box.SetSize({400.0f, 1.0f, 400.0f});
   box.SetMaterial({.bounciness = 0.5f, .friction = 0.6f, .rollingFriction = 0.06f});
   SceneObject& grass = Object(rt, "Grass", {0.0f, 0.0f, 10.0f});
-  AddRenderer(grass, eng::Shape::Plane, {70.0f, 1.0f, 70.0f}, Color::FromBytes(52, 136, 60)).castShadow = false;
+  // A thin box rather than a plane: a plain plane is drawn as a full match pitch with its markings.
+  grass.transform().SetPosition({0.0f, -0.01f, 10.0f});
+  AddRenderer(grass, eng::Shape::Box, {70.0f, 0.02f, 70.0f}, Color::FromBytes(52, 136, 60)).castShadow = false;
   const Color white = Color::FromBytes(240, 240, 240);
   const auto line = [&](std::string name, glm::vec3 at, glm::vec3 size) {
     SceneObject& o = Object(rt, std::move(name), at);
@@ -91,7 +98,6 @@ void BuildGround(eng::Runtime& rt) {
 
 /// A post or the crossbar: solid, with a thin trigger shell whose "GoalCollider" name stops a shot on its curve.
 void BuildBlocker(eng::Runtime& rt, std::string name, glm::vec3 at, float length, bool across, SceneObject& goal) {
-  using namespace PitchLayout;
   constexpr float kPostRadius = 0.06f;
   SceneObject& o = Object(rt, "GoalCollider" + name, at, &goal);
   if (across) o.transform().SetEulerAngles({0.0f, 0.0f, 90.0f});
@@ -107,7 +113,6 @@ void BuildBlocker(eng::Runtime& rt, std::string name, glm::vec3 at, float length
 }
 
 void BuildGoal(eng::Runtime& rt) {
-  using namespace PitchLayout;
   const float z = kGoalLineZ;
   SceneObject& goal = Object(rt, "Goal", {0.0f, 0.0f, z});
   BuildBlocker(rt, "PostLeft", {-kGoalHalfWidth, kGoalHeight / 2.0f, z}, kGoalHeight, false, goal);
@@ -117,7 +122,9 @@ void BuildGoal(eng::Runtime& rt) {
   // Back, sides and roof keep the ball in; the net mesh only shows the bulge.
   const auto wall = [&](const char* name, glm::vec3 center, glm::vec3 size) {
     SceneObject& o = Object(rt, name, center, &goal);
-    o.AddComponent<eng::BoxCollider>().SetSize(size);
+    auto& box = o.AddComponent<eng::BoxCollider>();
+    box.SetSize(size);
+    box.SetMaterial({.bounciness = 0.0f, .friction = 0.9f});  // the net takes the pace off the ball
   };
   wall("NetBack", {0.0f, kGoalHeight / 2.0f, z + kGoalDepth + 0.1f}, {2.0f * kGoalHalfWidth + 0.4f, kGoalHeight, 0.2f});
   wall("NetSideLeft", {-kGoalHalfWidth - 0.1f, kGoalHeight / 2.0f, z + kGoalDepth / 2.0f}, {0.2f, kGoalHeight, kGoalDepth});
@@ -152,10 +159,14 @@ HumanTarget& BuildDummy(eng::Runtime& rt, const std::string& name, const MiniDum
   }
   o.transform().SetPosition({data.spots.front().x, 0.0f, data.spots.front().z});
   o.transform().SetForward({0.0f, 0.0f, -1.0f});
-  SceneParts::AddStandingCapsule(o, kDummyRadius, kDummyHeight);
+  // A kinematic body carries the blocking volume as the dummy moves. The dummy has no solid collider: the
+  // finger's ray looks past it onto the ground (a dummy in front of the goal must not swallow the release).
+  auto& body = o.AddComponent<eng::RigidBody>();
+  body.SetKinematic(true);
+  body.SetUseGravity(false);
   auto& figure = AddRenderer(o, eng::Shape::Figure, {2.0f * kDummyRadius, kDummyHeight, 0.5f}, Color::White());
-  AddFigureLook(figure, data.style == 1 ? Color::FromBytes(230, 90, 30) : Color::FromBytes(240, 200, 40),
-                Color::FromBytes(40, 40, 40));
+  AddFigureLook(figure, data.style == 1 ? Color::FromBytes(150, 50, 200) : Color::FromBytes(210, 40, 40),
+                Color::FromBytes(240, 240, 240));
   SceneObject& blocker = rt.CreateObject(name + "GoalCollider", &o.transform());
   auto& trigger = blocker.AddComponent<eng::CapsuleCollider>();
   trigger.SetRadius(kDummyRadius + 0.05f);
@@ -213,7 +224,7 @@ void BuildHud(eng::Runtime& rt, SceneObject& canvas, FootballMini& mini) {
   mini.buttonPause = &PageButton(rt, "buttonPause", canvas, {-60.0f, -50.0f}, "II", Color{0.0f, 0.0f, 0.0f, 0.5f},
                                  {80.0f, 70.0f}, {1.0f, 1.0f});
 
-  SceneObject& help = UiObject(rt, "helpDraw", canvas, {0.5f, 0.0f}, {0.0f, 120.0f}, {620.0f, 70.0f});
+  SceneObject& help = UiObject(rt, "helpDraw", canvas, top, {0.0f, -120.0f}, {620.0f, 70.0f});
   AddImage(help, Color{0.0f, 0.0f, 0.0f, 0.35f});
   AddText(UiObject(rt, "helpDrawText", help, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 70.0f}),
           "Swipe from the ball to the goal - curve it past the dummies", 26);
@@ -275,7 +286,8 @@ SceneObject& BuildBall(eng::Runtime& rt, eng::Ref<eng::BezierSpline> path) {
   body.SetContinuous(true);
   auto& collider = o.AddComponent<eng::SphereCollider>();
   collider.SetRadius(PitchLayout::kBallRadius);
-  collider.SetMaterial({.bounciness = 0.6f, .friction = 0.4f, .rollingFriction = 0.06f});
+  // A lively ball would fly back out of the net: shots leave the curve at 80 units per second.
+  collider.SetMaterial({.bounciness = 0.2f, .friction = 0.4f, .rollingFriction = 0.06f});
   AddRenderer(o, eng::Shape::Sphere, glm::vec3(2.0f * PitchLayout::kBallRadius), Color::White());
   auto& follower = o.AddComponent<eng::PathFollower>();
   follower.spline = path;
@@ -312,10 +324,10 @@ void BuildFootballMiniScene(eng::Runtime& rt) {
   mini.targetPont = &marker;
 
   // The kicker, his mark and the end of his run-up.
-  SceneObject& mark = Object(rt, "moveBackPoint", {-1.3f, 0.0f, -2.6f});
-  SceneObject& runUp = Object(rt, "moveTowardPoint", {-0.35f, 0.0f, -0.45f});
+  SceneObject& mark = Object(rt, "moveBackPoint", {-2.2f, 0.0f, -2.2f});
+  SceneObject& runUp = Object(rt, "moveTowardPoint", {-0.45f, 0.0f, -0.4f});
   SceneObject& kicker = Object(rt, "player", mark.transform().position());
-  kicker.transform().SetForward({0.35f, 0.0f, 1.0f});
+  kicker.transform().SetForward({0.6f, 0.0f, 1.0f});
   auto& figure = AddRenderer(kicker, eng::Shape::Figure, {0.6f, 1.8f, 0.4f}, Color::White());
   AddFigureLook(figure, Color::FromBytes(250, 220, 40), Color::FromBytes(30, 90, 200));
   auto& animator = kicker.AddComponent<eng::Animator>();
@@ -328,10 +340,10 @@ void BuildFootballMiniScene(eng::Runtime& rt) {
   mini.player = &shooter;
 
   // The camera rig and its two views: high behind the ball to draw, low behind the kicker to watch the shot.
-  SceneObject& draw = Object(rt, "cameraDrawPosition", {0.0f, 9.0f, -8.0f});
-  draw.transform().SetEulerAngles({35.0f, 0.0f, 0.0f});
-  SceneObject& kick = Object(rt, "cameraKickPos", {0.0f, 2.4f, -4.5f});
-  kick.transform().SetEulerAngles({9.0f, 0.0f, 0.0f});
+  SceneObject& draw = Object(rt, "cameraDrawPosition", {0.0f, 8.5f, -9.0f});
+  draw.transform().SetEulerAngles({29.0f, 0.0f, 0.0f});
+  SceneObject& kick = Object(rt, "cameraKickPos", {1.3f, 2.8f, -5.5f});
+  kick.transform().SetEulerAngles({7.0f, 357.0f, 0.0f});
   SceneObject& rig = Object(rt, "cameraGrp", draw.transform().position());
   rig.transform().SetEulerAngles(draw.transform().eulerAngles());
   SceneObject& cameraObject = rt.CreateObject("Main Camera", &rig.transform());

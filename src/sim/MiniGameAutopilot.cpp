@@ -7,6 +7,8 @@
 #include "minigame/FootballMini.h"
 #include "minigame/FootballMiniLevelManager.h"
 #include "minigame/HumanTarget.h"
+#include "minigame/PracticePage.h"
+#include "minigame/TimeUpPage.h"
 #include "platform/core/Runtime.h"
 #include "platform/path/BezierSpline.h"
 #include "platform/render/Camera.h"
@@ -16,7 +18,7 @@
 namespace {
 
 constexpr float kReleaseZ = 21.0f;          // the release lies inside the goal, behind the line at 20
-constexpr float kAimHalfWidth = 2.9f;       // the release's x stays this far inside the posts
+constexpr float kAimHalfWidth = 3.2f;       // the release's x stays within this of the goal's middle
 constexpr float kDummyTop = 3.5f;           // a dummy's blocking volume reaches this high
 constexpr float kShotSeconds = 2.0f;        // from the release to the ball leaving
 constexpr float kCurveSpeed = 24.0f;        // the ball along its curve, units per second
@@ -126,7 +128,9 @@ void MiniGameAutopilot::Feed(eng::InputSystem& input) {
     }
     return;
   }
-  if (!mini->allowSwipe) {
+  const bool pageShown = (mini->timeUpPage && mini->timeUpPage->gameObject().activeSelf()) ||
+                         (mini->practicePage && mini->practicePage->gameObject().activeSelf());
+  if (!mini->allowSwipe || pageShown) {
     waitFrames_ = 0;
     return;
   }

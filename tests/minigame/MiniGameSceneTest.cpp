@@ -31,13 +31,17 @@ TEST_F(MiniFixture, AStraightSwipeEndsWhereTheFingerWasReleasedAndScores) {
   EXPECT_FLOAT_EQ(end.y, 2.0f);
 
   eng::SceneObject& ball = *mini().soccerBall;
+  auto* follower = ball.GetComponent<eng::PathFollower>();
   float nearest = 1e9f;
+  bool flew = false;
   ASSERT_TRUE(Until([&] {
     const glm::vec3 p = ball.transform().position();
     nearest = std::min(nearest, std::hypot(p.x - release.x, p.z - release.z));
-    return mini().currentGoals == 1;
+    flew = flew || follower->enabled();
+    return flew && !follower->enabled();
   }, 10.0f));
   EXPECT_LT(nearest, 0.44f) << "the ball passes within a ball's width of the release point";
+  EXPECT_EQ(mini().currentGoals, 1);
 }
 
 TEST_F(MiniFixture, ACurvedSwipeBendsAroundADummyThatStopsAStraightOne) {
