@@ -491,6 +491,7 @@ int RunSimulator(SimulatorOptions o, std::ostream& out, std::ostream& err) {
     setup.opponent = o.opponent;
     setup.clockSeconds = o.clockSeconds;
     setup.frameTime = o.frameTime;
+    setup.record = !o.recordPath.empty();
     if (!replayText.empty()) setup.replay = eng::ScriptedInput::Parse(replayText).script;
 
     MatchResult r;
