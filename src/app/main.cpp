@@ -25,6 +25,7 @@
 #include "platform/audio/AudioClip.h"
 #include "data/HandOver.h"
 #include "scenes/BootScene.h"
+#include "minigame/MiniGameLevels.h"
 #include "scenes/Scenes.h"
 #include "services/GoogleAdMobController.h"
 #include "sim/Simulator.h"
@@ -38,6 +39,7 @@ bool ValidateAssets(const std::string& assets, std::string& error) {
   try {
     FootballTeamsDataScriptable::Shared();
     DressDataScriptable::Shared();
+    MiniGameLevels::Shared();
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "anim"))
       if (entry.path().extension() == ".json") eng::AnimatorController::LoadFile(entry.path().string());
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "sounds"))
