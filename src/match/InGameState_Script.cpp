@@ -148,6 +148,7 @@ void InGameState_Script::CheckScoreBeforeFinish() {
   AddToProfileCounter("played");
   gameHasStated = false;
   eng::Log("Game Has Started False");
+  fullTimeReported_ = true;
   if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound(3);
   if (eng::Text* text = timeUpText.get()) ShowCaption(text->gameObject(), 0.5f);
 
@@ -260,6 +261,7 @@ void InGameState_Script::HandleKickOff() {
     ball->owner.reset();
     const glm::vec3 spot = center ? center->transform().position() : glm::vec3(0.0f);
     if (eng::RigidBody* body = ball->body()) {
+      body->SetKinematic(false);  // whatever held the ball when the goal came, the kick-off plays it
       body->SetPosition(spot);
       body->SetDrag(0.5f);
     } else {
