@@ -19,12 +19,14 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/UiLayout.h"
 #include "data/DressDataScriptable.h"
 #include "data/FootballTeamsDataScriptable.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "data/HandOver.h"
 #include "scenes/Scenes.h"
+#include "sim/Autopilot.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -40,6 +42,12 @@ bool ValidateAssets(const std::string& assets, std::string& error) {
       if (entry.path().extension() == ".json") eng::AnimatorController::LoadFile(entry.path().string());
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "sounds"))
       if (entry.path().extension() == ".json") eng::AudioClip::Load(entry.path().stem().string());
+    // Page layouts are built once into a throwaway runtime, which checks every member.
+    if (fs::is_directory(fs::path(assets) / "ui")) {
+      eng::Runtime scratch;
+      for (const auto& entry : fs::directory_iterator(fs::path(assets) / "ui"))
+        if (entry.path().extension() == ".json") eng::UiLayout::Build(scratch, "ui/" + entry.path().filename().string(), nullptr);
+    }
   } catch (const std::exception& e) {
     error = e.what();
     return false;
@@ -47,7 +55,9 @@ bool ValidateAssets(const std::string& assets, std::string& error) {
   return true;
 }
 
-std::string DefaultScene() {
+/// The first scene of a run: the menu in a window; without one, a match that ends on its own.
+std::string DefaultScene(bool window) {
+  if (window && eng::Runtime::HasScene("Menu")) return "Menu";
   if (eng::Runtime::HasScene("Football_Match")) return "Football_Match";
   return "Desktop_Showcase";
 }
@@ -88,12 +98,12 @@ std::shared_ptr<ControlBindings> MatchControls() {
   c->Bind(eng::Key::Space, "PassButton");
   c->Bind(eng::Key::LeftControl, "KickButton");
   c->Bind(eng::Key::Escape, "PauseButton");
-  c->Bind(eng::Key::Escape, "ResumeButton");
+  c->Bind(eng::Key::Escape, "buttonResume");
   c->Bind(eng::GamepadButton::South, "PassButton");
   c->Bind(eng::GamepadButton::West, "KickButton");
   c->Bind(eng::GamepadButton::East, "KickButton");
   c->Bind(eng::GamepadButton::Start, "PauseButton");
-  c->Bind(eng::GamepadButton::Start, "ResumeButton");
+  c->Bind(eng::GamepadButton::Start, "buttonResume");
   return c;
 }
 
@@ -137,7 +147,9 @@ int main(int argc, char** argv) {
 
   RegisterAllScenes();
   RegisterShowcaseScene();
-  const std::string scene = options.scene.empty() ? DefaultScene() : options.scene;
+  std::string why;
+  const bool window = !options.headless && DesktopAvailable(why);
+  const std::string scene = options.scene.empty() ? DefaultScene(window) : options.scene;
   if (!eng::Runtime::HasScene(scene)) {
     std::fprintf(stderr, "soccer: no scene named '%s'\n", scene.c_str());
     return 2;
@@ -178,12 +190,16 @@ int main(int argc, char** argv) {
     auto& input = runtime->Get<eng::InputSystem>();
     input.AddSource(controls);
     if (script) eng::ScriptedInput::Run(*runtime, script);
+    if (options.autopilot) {
+      AutopilotConfig pilot;
+      pilot.seed = options.seed;
+      Autopilot::Attach(*runtime, pilot);
+    }
     return runtime;
   };
 
   int status = 0;
-  std::string why;
-  if (!options.headless && !DesktopAvailable(why)) {
+  if (!options.headless && !window) {
     std::fprintf(stderr, "soccer: %s; playing headless instead\n", why.c_str());
     AppOptions headless = options;
     headless.headless = true;

@@ -1,5 +1,9 @@
 #include "scenes/Scenes.h"
 
 #include "scenes/FootballMatchScene.h"
+#include "scenes/MenuScene.h"
 
-void RegisterAllScenes() { RegisterFootballMatchScene(); }
+void RegisterAllScenes() {
+  RegisterFootballMatchScene();
+  RegisterMenuScene();
+}
