@@ -25,8 +25,11 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "data/HandOver.h"
+#include "scenes/BootScene.h"
+#include "minigame/MiniGameLevels.h"
 #include "scenes/Scenes.h"
 #include "sim/Autopilot.h"
+#include "services/GoogleAdMobController.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -38,6 +41,7 @@ bool ValidateAssets(const std::string& assets, std::string& error) {
   try {
     FootballTeamsDataScriptable::Shared();
     DressDataScriptable::Shared();
+    MiniGameLevels::Shared();
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "anim"))
       if (entry.path().extension() == ".json") eng::AnimatorController::LoadFile(entry.path().string());
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "sounds"))
@@ -55,9 +59,9 @@ bool ValidateAssets(const std::string& assets, std::string& error) {
   return true;
 }
 
-/// The first scene of a run: the menu in a window; without one, a match that ends on its own.
-std::string DefaultScene(bool window) {
-  if (window && eng::Runtime::HasScene("Menu")) return "Menu";
+/// A window starts with the boot (consent) scene; a headless run, with nobody to accept the terms, with the match.
+std::string DefaultScene(bool windowed) {
+  if (windowed && eng::Runtime::HasScene(kBootSceneName)) return kBootSceneName;
   if (eng::Runtime::HasScene("Football_Match")) return "Football_Match";
   return "Desktop_Showcase";
 }
@@ -148,8 +152,8 @@ int main(int argc, char** argv) {
   RegisterAllScenes();
   RegisterShowcaseScene();
   std::string why;
-  const bool window = !options.headless && DesktopAvailable(why);
-  const std::string scene = options.scene.empty() ? DefaultScene(window) : options.scene;
+  const bool windowed = !options.headless && DesktopAvailable(why);
+  const std::string scene = options.scene.empty() ? DefaultScene(windowed) : options.scene;
   if (!eng::Runtime::HasScene(scene)) {
     std::fprintf(stderr, "soccer: no scene named '%s'\n", scene.c_str());
     return 2;
@@ -172,7 +176,7 @@ int main(int argc, char** argv) {
     script = r.script;
   }
 
-  if (scene == "Football_Match") {
+  if (scene == "Football_Match" || (scene == kBootSceneName && SceneAfterBoot() == "Football_Match")) {
     std::string error;
     if (!ChooseTeams(options, error)) {
       std::fprintf(stderr, "soccer: %s\n", error.c_str());
@@ -195,11 +199,12 @@ int main(int argc, char** argv) {
       pilot.seed = options.seed;
       Autopilot::Attach(*runtime, pilot);
     }
+    AddAdServices(*runtime);
     return runtime;
   };
 
   int status = 0;
-  if (!options.headless && !window) {
+  if (!options.headless && !windowed) {
     std::fprintf(stderr, "soccer: %s; playing headless instead\n", why.c_str());
     AppOptions headless = options;
     headless.headless = true;
