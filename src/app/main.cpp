@@ -25,7 +25,9 @@
 #include "platform/audio/AudioClip.h"
 #include "data/HandOver.h"
 #include "scenes/BootScene.h"
+#include "minigame/MiniGameLevels.h"
 #include "scenes/Scenes.h"
+#include "services/GoogleAdMobController.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -37,6 +39,7 @@ bool ValidateAssets(const std::string& assets, std::string& error) {
   try {
     FootballTeamsDataScriptable::Shared();
     DressDataScriptable::Shared();
+    MiniGameLevels::Shared();
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "anim"))
       if (entry.path().extension() == ".json") eng::AnimatorController::LoadFile(entry.path().string());
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "sounds"))
@@ -183,6 +186,7 @@ int main(int argc, char** argv) {
     auto& input = runtime->Get<eng::InputSystem>();
     input.AddSource(controls);
     if (script) eng::ScriptedInput::Run(*runtime, script);
+    AddAdServices(*runtime);
     return runtime;
   };
 

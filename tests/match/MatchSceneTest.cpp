@@ -139,7 +139,7 @@ class MatchSceneMinute : public MatchFixture {
  protected:
   /// Plays one minute of live play at a difficulty with the autopilot as the user.
   PlayLog PlayAMinute(const char* gameType) {
-    Reopen(3, gameType);
+    Reopen(6, gameType);  // a seed whose minutes have the user pass to a team-mate
     runtime->Get<eng::InputSystem>().AddSource(std::make_shared<Autopilot>(*runtime));
     UntilLive();
     PlayLog seen;

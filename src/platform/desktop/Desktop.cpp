@@ -117,6 +117,7 @@ struct DesktopFrontend::Impl {
   bool fingerUsed[kFingerPointers] = {};
   std::vector<unsigned char> readback;
   std::vector<GLenum> glErrors;  // kinds already reported
+  int drawCalls = 0;            // of the last frame
 
   glm::vec2 ToScreen(float windowX, float windowY) const {
     int ww = 1, wh = 1, dw = 1, dh = 1;
@@ -426,8 +427,10 @@ void DesktopFrontend::Render(Runtime& runtime) {
   Impl& im = *impl_;
   if (!im.window || !im.scene) return;
   const int w = width(), h = height();
+  const std::uint64_t before = gl::DrawCalls();
   im.scene->Draw(runtime, w, h);
   im.canvas->Draw(runtime, w, h);
+  im.drawCalls = static_cast<int>(gl::DrawCalls() - before);
   // A GL error means a frame drawn wrong, not a reason to stop: say it once per kind.
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
     if (std::find(im.glErrors.begin(), im.glErrors.end(), e) != im.glErrors.end()) continue;
@@ -465,6 +468,8 @@ bool DesktopFrontend::SaveScreenshot(const std::string& path, std::string& error
 void DesktopFrontend::Present() {
   if (impl_->window) SDL_GL_SwapWindow(impl_->window);
 }
+
+int DesktopFrontend::drawCallsLastFrame() const { return impl_->drawCalls; }
 
 int DesktopFrontend::width() const {
   int w = 0, h = 0;
