@@ -390,6 +390,22 @@ TEST_F(GoogleAdMobControllerTest, ARewardedInterstitialIsHandedOverPaysAndIsEmpt
   EXPECT_NE(ads->rewardedInterstitialAd, nullptr);
 }
 
+TEST_F(GoogleAdMobControllerTest, ARewardedInterstitialAskedForWhileAdsWereOffLoadsWhenTheyComeBack) {
+  Publish(0);
+  ads->DoActionIRV();  // a retry timer firing after ads went off
+  EXPECT_EQ(ads->resultIRV, R::requested);
+  Frames(60);
+  EXPECT_EQ(Loads(AdFormat::RewardedInterstitial), 0);
+  Publish(1);
+  EXPECT_EQ(Loads(AdFormat::RewardedInterstitial), 1);
+  ASSERT_TRUE(FramesUntil([&] { return ads->resultIRV == R::loaded; }));
+  // One still on its way is left alone.
+  ads->resultIRV = R::none;
+  ads->DoActionIRV();
+  Publish(1);
+  EXPECT_EQ(Loads(AdFormat::RewardedInterstitial), 2);
+}
+
 TEST_F(GoogleAdMobControllerTest, AnAppOpenAdShowsOnResumeOnceAndIsGoneAfterwards) {
   StartWithEverythingLoaded();
   EXPECT_TRUE(OrvoBridge::IsOpenAdAvailable());
