@@ -7,6 +7,7 @@
 
 #include "match/InGameState_Script.h"
 #include "platform/core/Runtime.h"
+#include "platform/device/Application.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int RunHeadless(const AppOptions& options, eng::Runtime& runtime) {
     runtime.Frame(kFrame);
     ++frames;
     if (summary && !InGameState_Script::finalResult.empty()) break;
+    if (eng::Application::quitRequested()) break;
   }
   const double seconds = runtime.time().unscaledTime;
   InGameState_Script* director = InGameState_Script::instance.get();

@@ -24,8 +24,10 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "data/HandOver.h"
+#include "scenes/BootScene.h"
 #include "minigame/MiniGameLevels.h"
 #include "scenes/Scenes.h"
+#include "services/GoogleAdMobController.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -49,7 +51,9 @@ bool ValidateAssets(const std::string& assets, std::string& error) {
   return true;
 }
 
-std::string DefaultScene() {
+/// A window starts with the boot (consent) scene; a headless run, with nobody to accept the terms, with the match.
+std::string DefaultScene(bool windowed) {
+  if (windowed && eng::Runtime::HasScene(kBootSceneName)) return kBootSceneName;
   if (eng::Runtime::HasScene("Football_Match")) return "Football_Match";
   return "Desktop_Showcase";
 }
@@ -139,7 +143,9 @@ int main(int argc, char** argv) {
 
   RegisterAllScenes();
   RegisterShowcaseScene();
-  const std::string scene = options.scene.empty() ? DefaultScene() : options.scene;
+  std::string why;
+  const bool windowed = !options.headless && DesktopAvailable(why);
+  const std::string scene = options.scene.empty() ? DefaultScene(windowed) : options.scene;
   if (!eng::Runtime::HasScene(scene)) {
     std::fprintf(stderr, "soccer: no scene named '%s'\n", scene.c_str());
     return 2;
@@ -162,7 +168,7 @@ int main(int argc, char** argv) {
     script = r.script;
   }
 
-  if (scene == "Football_Match") {
+  if (scene == "Football_Match" || (scene == kBootSceneName && SceneAfterBoot() == "Football_Match")) {
     std::string error;
     if (!ChooseTeams(options, error)) {
       std::fprintf(stderr, "soccer: %s\n", error.c_str());
@@ -180,12 +186,12 @@ int main(int argc, char** argv) {
     auto& input = runtime->Get<eng::InputSystem>();
     input.AddSource(controls);
     if (script) eng::ScriptedInput::Run(*runtime, script);
+    AddAdServices(*runtime);
     return runtime;
   };
 
   int status = 0;
-  std::string why;
-  if (!options.headless && !DesktopAvailable(why)) {
+  if (!options.headless && !windowed) {
     std::fprintf(stderr, "soccer: %s; playing headless instead\n", why.c_str());
     AppOptions headless = options;
     headless.headless = true;
