@@ -403,10 +403,10 @@ void BuildFootballMatchScene(eng::Runtime& rt) {
   // The main camera carries the director (and the camera controller of the environment).
   SceneObject& cameraObject = rt.CreateObject("Main Camera");
   cameraObject.SetTag("MainCamera");
-  cameraObject.transform().SetPosition({0.0f, 14.0f, -24.0f});
+  cameraObject.transform().SetPosition({0.0f, 9.0f, -17.0f});
   cameraObject.transform().LookAt({0.0f, 0.0f, 0.0f});
   auto& camera = cameraObject.AddComponent<eng::Camera>();
-  camera.fieldOfView = 50.0f;
+  camera.fieldOfView = 56.0f;
   camera.drawSky = true;
   camera.backgroundColor = Color::FromBytes(176, 204, 232);
   camera.skyZenith = Color::FromBytes(44, 98, 184);
