@@ -2,6 +2,7 @@
 // agree with --script times and still advance while the game is paused.
 #include "app/DesktopLoop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "match/PitchLayout.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/device/Application.h"
 
 #if SOCCER_DESKTOP
 #include "platform/desktop/Desktop.h"
@@ -61,17 +63,22 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   const double start = last;
   double drawing = 0;
   std::uint64_t frames = 0;
+  std::uint64_t drawCalls = 0;
+  int mostDrawCalls = 0;
   int status = 0;
-  while (!frontend.quitRequested()) {
+  while (!frontend.quitRequested() && !eng::Application::quitRequested()) {
     frontend.PumpEvents(*runtime);
     const double now = frontend.Seconds();
     // The frame as measured: the runtime clamps a stall and runs a long frame as several short steps.
-    const float dt = options.fixedStep ? 1.0f / 60.0f : static_cast<float>(now - last);
+    const float dt = options.frameTime > 0 ? options.frameTime
+                     : options.fixedStep ? 1.0f / 60.0f : static_cast<float>(now - last);
     last = now;
     runtime->Frame(dt);
     ++frames;
     const double drawStart = frontend.Seconds();
     frontend.Render(*runtime);
+    drawCalls += static_cast<std::uint64_t>(frontend.drawCallsLastFrame());
+    mostDrawCalls = std::max(mostDrawCalls, frontend.drawCallsLastFrame());
     const double clock = runtime->time().unscaledTime;
     for (ScreenshotRequest& s : shots) {
       if (s.done || clock + 1e-9 < s.time) continue;
@@ -95,10 +102,13 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   }
   const double total = frontend.Seconds() - start;
   if (options.stats && frames > 0) {
-    std::printf("stats: %llu frames in %.1f s: %.2f ms per frame (%.1f fps) at %dx%d, drawing %.2f ms; %s\n",
+    std::printf("stats: %llu frames in %.1f s: %.2f ms per frame (%.1f fps) at %dx%d, drawing %.2f ms, "
+                "%.1f draw calls per frame (most %d); %s\n",
                 static_cast<unsigned long long>(frames), total, 1000.0 * total / static_cast<double>(frames),
                 static_cast<double>(frames) / total, frontend.width(), frontend.height(),
-                1000.0 * drawing / static_cast<double>(frames), frontend.glDescription().c_str());
+                1000.0 * drawing / static_cast<double>(frames),
+                static_cast<double>(drawCalls) / static_cast<double>(frames), mostDrawCalls,
+                frontend.glDescription().c_str());
   }
   for (const ScreenshotRequest& s : shots)
     if (!s.done) {

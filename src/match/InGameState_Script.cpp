@@ -143,6 +143,8 @@ eng::Routine InGameState_Script::ShowGoalText(std::string byVal) {
 // Full time, pages and scene actions.
 
 void InGameState_Script::CheckScoreBeforeFinish() {
+  // "played" and the result are one event: a crash keeps both or neither.
+  eng::PlayerPrefs::Batch fullTime;
   AddToProfileCounter("played");
   gameHasStated = false;
   eng::Log("Game Has Started False");

@@ -6,6 +6,7 @@
 
 #include "data/AvatarManager.h"
 #include "data/FootballTeamsDataScriptable.h"
+#include "match/Camera_Script.h"
 #include "match/GoalKeeper_Script.h"
 #include "match/InGameState_Script.h"
 #include "match/PitchLayout.h"
@@ -26,7 +27,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texture.h"
 #include "scenes/MatchEnvironment.h"
+#include "scenes/MatchHud.h"
+#include "scenes/MatchPages.h"
 #include "scenes/SceneParts.h"
 
 namespace {
@@ -49,30 +53,34 @@ constexpr float kPlayerRadius = 0.4f;
 constexpr float kPlayerHeight = 1.8f;
 
 constexpr float kGroundSize = 240.0f;
-constexpr float kGrassMargin = 9.0f;  // grass drawn this far beyond the lines, just past the hoardings
+constexpr float kGrassMargin = 14.0f;  // grass drawn this far beyond the lines, well past the hoardings
+constexpr float kTrackSize = 260.0f;   // the track and concourse under the stands, past every camera
 
 /// One field player's slot: role, roster slot and where the scene places it (its home is 20 units up field).
 struct Slot {
   Player_Script::TypePlayer type;
   EPlayerType rosterType;
   int uniqueId;
-  float x;
-  float z;  // for the user's team; the computer team is mirrored
+  float x;          // for the user's team; the computer team's is mirrored
+  float z;          // the user's player
+  float zOponent;   // the computer's player
 };
 
-// A 4-4-2. The user's players start 20 units behind their home spots (homes at z -16, -8 and -2), so the
-// team walks up into shape when play begins; the kick-off puts everyone straight on the home spots.
+// A 4-4-2 lined up for the kick-off: the user's team kicks off, its first attacker stands at the ball, the
+// computer's attackers wait outside the centre circle. Homes lie 20 units up field of these spots: the user's
+// defenders at -12, midfielders near the halfway line and attackers around the computer's back line (+15);
+// the computer's defenders at +15, its midfield at +6 and its attackers in the user's half (-6).
 constexpr std::array<Slot, 10> kSlots = {{
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 0, -15.0f, -36.0f},
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 1, -5.0f, -36.0f},
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 2, 5.0f, -36.0f},
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 3, 15.0f, -36.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 0, -18.0f, -28.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 1, -6.0f, -28.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 2, 6.0f, -28.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 3, 18.0f, -28.0f},
-    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 0, -6.0f, -22.0f},
-    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 1, 6.0f, -22.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 0, -15.0f, -32.0f, 35.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 1, -5.0f, -33.0f, 35.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 2, 5.0f, -33.0f, 35.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 3, 15.0f, -32.0f, 35.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 0, -18.0f, -16.0f, 26.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 1, -6.0f, -19.0f, 26.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 2, 6.0f, -19.0f, 26.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 3, 18.0f, -16.0f, 26.0f},
+    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 0, -0.7f, -0.5f, 14.0f},
+    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 1, -10.0f, -2.0f, 14.0f},
 }};
 
 // The computer squad uses the next roster slots of each type, so its players carry other names (and other
@@ -96,18 +104,6 @@ SceneObject& Child(eng::Runtime& rt, std::string name, SceneObject& parent, glm:
   return o;
 }
 
-// ------------------------------------------------------------------------------------------------ UI helpers
-
-eng::Button& AddButton(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
-                       glm::vec2 size, std::string label, Color color) {
-  SceneObject& o = UiObject(rt, name, parent, anchor, position, size);
-  AddImage(o, color, true);
-  auto& button = o.AddComponent<eng::Button>();
-  SceneObject& caption = UiObject(rt, name + "Label", o, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-  AddText(caption, std::move(label), 26);
-  return button;
-}
-
 // ------------------------------------------------------------------------------------------------ the pitch
 
 void BuildPitch(eng::Runtime& rt) {
@@ -123,6 +119,9 @@ void BuildPitch(eng::Runtime& rt) {
   AddRenderer(grass, eng::Shape::Plane, {2.0f * (kHalfWidth + kGrassMargin), 1.0f, 2.0f * (kHalfLength + kGrassMargin)},
               Color::FromBytes(48, 132, 58))
       .castShadow = false;
+  SceneObject& track = rt.CreateObject("Track");
+  track.transform().SetPosition({0.0f, -0.03f, 0.0f});
+  AddRenderer(track, eng::Shape::Plane, {kTrackSize, 1.0f, kTrackSize}, Color::FromBytes(168, 84, 62)).castShadow = false;
 
   // Painted lines: flat boxes just above the grass.
   const Color white = Color::FromBytes(240, 240, 240);
@@ -167,7 +166,7 @@ Squad BuildSquad(eng::Runtime& rt, bool opponent, Sphere& ball, InGameState_Scri
                              std::to_string(slot.uniqueId);
     SceneObject& o = rt.CreateObject(name);
     o.SetTag(opponent ? "OponentTeam" : "PlayerTeam1");
-    o.transform().SetPosition({slot.x * mirror, 0.0f, slot.z * mirror});
+    o.transform().SetPosition({slot.x * mirror, 0.0f, opponent ? slot.zOponent : slot.z});
     o.transform().SetForward({0.0f, 0.0f, mirror});
 
     SceneParts::AddStandingCapsule(o, kPlayerRadius, kPlayerHeight);
@@ -221,23 +220,40 @@ Squad BuildSquad(eng::Runtime& rt, bool opponent, Sphere& ball, InGameState_Scri
 
 struct Hud {
   SceneObject* canvas = nullptr;
+  SceneObject* root = nullptr;  ///< scaled with the screen's short side; the match pieces go under it
 };
+
+/// A round button: a tinted disc with a white icon on it.
+eng::Button& AddRoundButton(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 anchor,
+                            glm::vec2 position, float diameter, std::shared_ptr<eng::Sprite> icon, Color color) {
+  SceneObject& o = UiObject(rt, name, parent, anchor, position, {diameter, diameter});
+  AddImage(o, color, true).SetSprite(HudPictures::Disc());
+  auto& button = o.AddComponent<eng::Button>();
+  SceneObject& picture = UiObject(rt, name + "Icon", o, {0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(diameter * 0.56f));
+  AddImage(picture, Color::White()).SetSprite(std::move(icon));
+  return button;
+}
 
 Hud BuildHud(eng::Runtime& rt, InGameState_Script& director, Sphere& ball) {
   Hud hud;
   SceneObject& canvas = rt.CreateObject("Canvas");
   canvas.AddComponent<eng::Canvas>();
   hud.canvas = &canvas;
+  SceneObject& root = UiObject(rt, "Hud", canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  root.AddComponent<HudScale>();
+  hud.root = &root;
   const glm::vec2 top{0.5f, 1.0f};
 
-  // Score board.
-  SceneObject& flagYou = UiObject(rt, "FlagYou", canvas, top, {-170.0f, -45.0f}, {72.0f, 48.0f});
+  // Score board: one panel behind both flags, both scores and the clock (the clock comes with the environment).
+  SceneObject& board = UiObject(rt, "ScorePanel", root, top, {0.0f, -40.0f}, {480.0f, 60.0f});
+  AddImage(board, Color{0.03f, 0.06f, 0.16f, 0.92f}).SetSprite(HudPictures::Panel());
+  SceneObject& flagYou = UiObject(rt, "FlagYou", board, {0.5f, 0.5f}, {-190.0f, 0.0f}, {54.0f, 36.0f});
   director.imgFlagYou = &AddImage(flagYou, Color::White());
-  SceneObject& flagOpp = UiObject(rt, "FlagOpponent", canvas, top, {170.0f, -45.0f}, {72.0f, 48.0f});
+  SceneObject& flagOpp = UiObject(rt, "FlagOpponent", board, {0.5f, 0.5f}, {190.0f, 0.0f}, {54.0f, 36.0f});
   director.imgFlagOpponent = &AddImage(flagOpp, Color::White());
-  SceneObject& scoreYou = UiObject(rt, "ScoreYou", canvas, top, {-100.0f, -45.0f}, {56.0f, 48.0f});
+  SceneObject& scoreYou = UiObject(rt, "ScoreYou", board, {0.5f, 0.5f}, {-122.0f, 0.0f}, {56.0f, 52.0f});
   director.score_eq1_t = &AddText(scoreYou, "0", 40);
-  SceneObject& scoreOpp = UiObject(rt, "ScoreOpponent", canvas, top, {100.0f, -45.0f}, {56.0f, 48.0f});
+  SceneObject& scoreOpp = UiObject(rt, "ScoreOpponent", board, {0.5f, 0.5f}, {122.0f, 0.0f}, {56.0f, 52.0f});
   director.score_eq2_t = &AddText(scoreOpp, "0", 40);
 
   // Countdown captions 3, 2, 1, GO (shown one at a time by the director).
@@ -264,52 +280,48 @@ Hud BuildHud(eng::Runtime& rt, InGameState_Script& director, Sphere& ball) {
   director.bar.offsetForOpponent = 0.6f;
   tag.SetActive(false);
 
-  // Controls: the joystick steers the selected player; pass and kick latch their requests on the ball.
-  SceneObject& stick = UiObject(rt, "UjoyStick", canvas, {0.0f, 0.0f}, {170.0f, 170.0f}, {240.0f, 240.0f});
-  AddImage(stick, Color{1.0f, 1.0f, 1.0f, 0.25f}, true);
-  stick.AddComponent<eng::Joystick>().joystickName = "UjoyStick";
-  SceneObject& knob = UiObject(rt, "Knob", stick, {0.5f, 0.5f}, {0.0f, 0.0f}, {90.0f, 90.0f});
-  AddImage(knob, Color{1.0f, 1.0f, 1.0f, 0.6f});
-  stick.GetComponent<eng::Joystick>()->SetKnob(knob.GetComponent<eng::RectTransform>());
+  // Controls. The joystick steers the selected player; it rests in the lower left and jumps to wherever a
+  // thumb goes down in the left part of the screen. Pass and kick latch their requests on the ball.
+  SceneObject& stickArea = UiObject(rt, "StickArea", root, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+  {
+    auto* area = stickArea.GetComponent<eng::RectTransform>();
+    area->SetAnchors({0.0f, 0.0f}, {0.5f, 0.78f});
+    area->SetPivot({0.0f, 0.0f});
+    area->SetSizeDelta({0.0f, 0.0f});
+    AddImage(stickArea, Color{0.0f, 0.0f, 0.0f, 0.0f}, true);
+  }
+  const glm::vec2 stickRest{150.0f, 150.0f};
+  SceneObject& stick = UiObject(rt, "UjoyStick", root, {0.0f, 0.0f}, stickRest, {220.0f, 220.0f});
+  auto& stickRing = AddImage(stick, Color{1.0f, 1.0f, 1.0f, 0.22f});
+  stickRing.SetSprite(HudPictures::Ring());
+  auto& joystick = stick.AddComponent<eng::Joystick>();
+  joystick.joystickName = "UjoyStick";
+  SceneObject& knob = UiObject(rt, "Knob", stick, {0.5f, 0.5f}, {0.0f, 0.0f}, {92.0f, 92.0f});
+  auto& knobDisc = AddImage(knob, Color{1.0f, 1.0f, 1.0f, 0.35f});
+  knobDisc.SetSprite(HudPictures::Disc());
+  joystick.SetKnob(knob.GetComponent<eng::RectTransform>());
+  auto& floating = stickArea.AddComponent<FloatingStick>();
+  floating.stick = &joystick;
+  floating.base = &stickRing;
+  floating.knob = &knobDisc;
+  floating.restPosition = stickRest;
 
   eng::Ref<Sphere> ballRef = &ball;
-  auto& pass = AddButton(rt, "PassButton", canvas, {1.0f, 0.0f}, {-270.0f, 130.0f}, {150.0f, 150.0f}, "PASS",
-                         Color{0.2f, 0.5f, 1.0f, 0.7f});
+  auto& pass = AddRoundButton(rt, "PassButton", root, {1.0f, 0.0f}, {-250.0f, 100.0f}, 130.0f,
+                              HudPictures::PassIcon(), Color{0.15f, 0.45f, 0.95f, 0.8f});
   pass.onPointerDown.AddListener([ballRef] { if (ballRef) ballRef->OkPassPressed(); }, &ball);
   pass.onPointerUp.AddListener([ballRef] { if (ballRef) ballRef->OkPassReleased(); }, &ball);
-  auto& kick = AddButton(rt, "KickButton", canvas, {1.0f, 0.0f}, {-110.0f, 250.0f}, {150.0f, 150.0f}, "SHOOT",
-                         Color{1.0f, 0.35f, 0.2f, 0.7f});
+  auto& kick = AddRoundButton(rt, "KickButton", root, {1.0f, 0.0f}, {-105.0f, 195.0f}, 150.0f,
+                              HudPictures::ShootIcon(), Color{0.95f, 0.3f, 0.15f, 0.8f});
   kick.onPointerDown.AddListener([ballRef] { if (ballRef) ballRef->KickPressed(); }, &ball);
   kick.onPointerUp.AddListener([ballRef] { if (ballRef) ballRef->KickReleased(); }, &ball);
 
-  // Pause page and its buttons; the result page's content comes with the result screen.
+  // The pause button; the pause and result pages come with the match pages.
   eng::Ref<InGameState_Script> dir = &director;
-  auto& pause = AddButton(rt, "PauseButton", canvas, {1.0f, 1.0f}, {-60.0f, -55.0f}, {80.0f, 70.0f}, "II",
-                          Color{0.0f, 0.0f, 0.0f, 0.5f});
+  auto& pause = AddRoundButton(rt, "PauseButton", root, {1.0f, 1.0f}, {-50.0f, -40.0f}, 64.0f,
+                               HudPictures::PauseIcon(), Color{0.03f, 0.06f, 0.16f, 0.8f});
   pause.onClick.AddListener([dir] { if (dir) dir->PauseGame(); }, &director);
 
-  SceneObject& pausePage = UiObject(rt, "PausePage", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  pausePage.GetComponent<eng::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-  AddImage(pausePage, Color{0.0f, 0.0f, 0.0f, 0.6f}, true);
-  SceneObject& pauseTitle = UiObject(rt, "PauseTitle", pausePage, {0.5f, 0.5f}, {0.0f, 180.0f}, {400.0f, 90.0f});
-  AddText(pauseTitle, "Paused", 64);
-  auto& resume = AddButton(rt, "ResumeButton", pausePage, {0.5f, 0.5f}, {0.0f, 50.0f}, {280.0f, 80.0f}, "Resume",
-                           Color{0.2f, 0.6f, 0.3f, 0.9f});
-  resume.onClick.AddListener([dir] { if (dir) dir->ResumeGame(); }, &director);
-  auto& retry = AddButton(rt, "RetryButton", pausePage, {0.5f, 0.5f}, {0.0f, -50.0f}, {280.0f, 80.0f}, "Retry",
-                          Color{0.2f, 0.4f, 0.8f, 0.9f});
-  retry.onClick.AddListener([dir] { if (dir) dir->OnRetryGame(); }, &director);
-  auto& home = AddButton(rt, "HomeButton", pausePage, {0.5f, 0.5f}, {0.0f, -150.0f}, {280.0f, 80.0f}, "Home",
-                         Color{0.6f, 0.3f, 0.2f, 0.9f});
-  home.onClick.AddListener([dir] { if (dir) dir->OnHomeClick(); }, &director);
-  pausePage.SetActive(false);
-  director.pausePage = &pausePage;
-
-  SceneObject& resultPage = UiObject(rt, "ResultPage", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  resultPage.GetComponent<eng::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-  AddImage(resultPage, Color{0.0f, 0.0f, 0.0f, 0.7f}, true);
-  resultPage.SetActive(false);
-  director.resultPage = &resultPage;
   return hud;
 }
 
@@ -358,10 +370,13 @@ void BuildFootballMatchScene(eng::Runtime& rt) {
   // The main camera carries the director (and the camera controller of the environment).
   SceneObject& cameraObject = rt.CreateObject("Main Camera");
   cameraObject.SetTag("MainCamera");
-  cameraObject.transform().SetPosition({0.0f, 14.0f, -24.0f});
+  cameraObject.transform().SetPosition({0.0f, 9.0f, -17.0f});
   cameraObject.transform().LookAt({0.0f, 0.0f, 0.0f});
   auto& camera = cameraObject.AddComponent<eng::Camera>();
-  camera.fieldOfView = 50.0f;
+  camera.fieldOfView = 56.0f;
+  camera.drawSky = true;
+  camera.backgroundColor = Color::FromBytes(176, 204, 232);
+  camera.skyZenith = Color::FromBytes(44, 98, 184);
   auto& director = cameraObject.AddComponent<InGameState_Script>();
   director.sphere = &ball;
   director.center = &center;
@@ -383,7 +398,7 @@ void BuildFootballMatchScene(eng::Runtime& rt) {
   MatchEnvironmentInput input{};
   input.mainCamera = &cameraObject;
   input.director = &director;
-  input.canvas = hud.canvas;
+  input.canvas = hud.root;
   input.ball = &ball;
   const MatchEnvironmentParts parts = BuildMatchEnvironment(rt, input);
 
@@ -401,8 +416,16 @@ void BuildFootballMatchScene(eng::Runtime& rt) {
       keeper->uniqueId = kOpponentSlotOffset[static_cast<int>(EPlayerType::goalKeeper)];
     }
   }
+  if (parts.camera) {
+    auto& framing = cameraObject.AddComponent<PortraitView>();
+    framing.camera = &camera;
+    framing.follow = parts.camera;
+    framing.landscapeFieldOfView = camera.fieldOfView;
+  }
   director.playerNamesManager = &names("PlayerNamesManager", mine, parts.keeper);
   director.opponentPlayerNamesManager = &names("OpponentPlayerNamesManager", theirs, parts.keeperOponent);
+
+  BuildMatchPages(rt, director);
 }
 
 void RegisterFootballMatchScene() { eng::Runtime::RegisterScene(kFootballMatchScene, BuildFootballMatchScene); }

@@ -198,13 +198,29 @@ class DesktopFont : public testing::Test {
     if (!std::filesystem::exists(defaults.fontRegular) || !std::filesystem::exists(defaults.fontBold))
       GTEST_SKIP() << "fonts-dejavu-core is not installed";
     ASSERT_TRUE(fonts.Load(defaults.fontRegular, defaults.fontBold));
-    atlas = fonts.Get(true, 32, scale);
+    atlas = fonts.Get(true, 40, scale);  // one of the baked sizes: drawn unscaled
     ASSERT_NE(atlas, nullptr);
   }
   FontLibrary fonts;
   const FontAtlas* atlas = nullptr;
   float scale = 0;
 };
+
+TEST_F(DesktopFont, AGrowingCaptionReusesAFewBakedSizes) {
+  // A countdown caption scaled from nothing to 120 px asks for every size on the way; only the fixed
+  // ladder is ever baked, and each size is drawn from the nearest baked size at or above it.
+  const size_t before = fonts.atlases().size();
+  for (float px = 1.0f; px <= 200.0f; px += 0.37f) {
+    float s = 0;
+    const FontAtlas* a = fonts.Get(true, px, s);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(a->pixelHeight() * s, px, 1e-3f);
+    if (px <= FontLibrary::kMaxBaked) {
+      EXPECT_LE(s * a->pixelHeight(), a->pixelHeight() + 0.5f + 1e-3f);  // at most half a pixel up
+    }
+  }
+  EXPECT_LE(fonts.atlases().size() - before, std::size(FontLibrary::kBakedSizes));
+}
 
 TEST_F(DesktopFont, AlignsTextInItsRect) {
   EXPECT_FLOAT_EQ(scale, 1.0f);

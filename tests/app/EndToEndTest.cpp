@@ -118,6 +118,17 @@ class Shot {
     const int all = Count(r, [](float, float, float) { return true; });
     return all ? static_cast<float>(Count(r, pred)) / static_cast<float>(all) : 0.0f;
   }
+  /// Pixels of the rect where pred holds in exactly one of the two shots (same size).
+  template <class Pred>
+  int Differ(const Shot& other, eng::Rect r, Pred pred) const {
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(height(), static_cast<int>(r.y + r.height)); ++y)
+      for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(width(), static_cast<int>(r.x + r.width)); ++x) {
+        const eng::Color a = image_->GetPixel(x, y), b = other.image_->GetPixel(x, y);
+        n += pred(a.r * 255, a.g * 255, a.b * 255) != pred(b.r * 255, b.g * 255, b.b * 255);
+      }
+    return n;
+  }
   float Brightness(eng::Rect r) const {
     double sum = 0;
     int n = 0;
@@ -155,7 +166,7 @@ Hud ReadHud() {
   if (InGameState_Script* director = InGameState_Script::instance.get(); director && director->pausePage)
     director->pausePage->SetActive(true);  // to measure its title; this runtime is thrown away
   for (const char* name : {"FlagYou", "FlagOpponent", "ScoreYou", "ScoreOpponent", "Timer", "PassButton", "KickButton",
-                           "PauseButton", "UjoyStick", "GoalInTheMatch", "PauseTitle", "ResumeButton"}) {
+                           "PauseButton", "UjoyStick", "GoalInTheMatch", "PauseTitle", "buttonResume"}) {
     eng::SceneObject* o = rt.Find(name);
     if (auto* rect = o ? o->GetComponent<eng::RectTransform>() : nullptr) hud.rects[name] = rect->ScreenRect();
   }
@@ -182,18 +193,44 @@ TEST(EndToEnd, AScriptedMatchPlaysInAWindow) {
                                        "12.5 key tap Escape   # pause\n"
                                        "14.0 key tap Escape   # and resume\n");
   const std::string countdown = dir.File("countdown.png"), playing = dir.File("playing.png");
+  // The captions 3, 2, 1 and GO grow through many sizes while the score is on screen; just after GO the score
+  // is drawn with nothing else changing text.
+  const std::string growing[] = {dir.File("count1.png"), dir.File("count2.png"), dir.File("count3.png")};
+  const std::string settled = dir.File("settled.png");
   const std::string paused = dir.File("paused.png"), resumed = dir.File("resumed.png");
   // Sound goes to SDL's dummy device (see GameEnv), so the mixing thread runs as it would on a desktop.
-  const ProcessRun run = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SOCCER_GAME_BINARY, "--fixed-step",
-                              "--stats", "--seed", "7", "--script", script, "--screenshot", "2.5:" + countdown,
+  const ProcessRun run = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SOCCER_GAME_BINARY, "--scene",
+                              "Football_Match", "--fixed-step", "--stats", "--seed", "7", "--script", script, "--screenshot", "2.5:" + countdown,
                               "--screenshot", "10.5:" + playing, "--screenshot", "13.5:" + paused, "--screenshot",
-                              "15.5:" + resumed, "--exit-after", "16"},
+                              "15.5:" + resumed, "--screenshot", "1.3:" + growing[0], "--screenshot",
+                              "3.2:" + growing[1], "--screenshot", "4.1:" + growing[2], "--screenshot",
+                              "5.6:" + settled, "--exit-after", "16"},
                              GameEnv(dir), dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("OpenGL error"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("ms per frame"), std::string::npos) << run.out;
+  // The statistics line counts the draw calls: the whole frame (stadium, 22 figures, nets, HUD) in at most 60.
+  const size_t most = run.out.find("draw calls per frame (most ");
+  ASSERT_NE(most, std::string::npos) << run.out;
+  const int mostDrawCalls = std::atoi(run.out.c_str() + most + std::string("draw calls per frame (most ").size());
+  EXPECT_GT(mostDrawCalls, 0);
+  EXPECT_LE(mostDrawCalls, 60);
+
+  // The score digits during the countdown are the same pixels as the same score drawn alone after it:
+  // no glyph of another atlas ever stands in for them.
+  const Shot alone(settled);
+  ASSERT_TRUE(alone.ok());
+  for (const std::string& path : growing) {
+    const Shot during(path);
+    ASSERT_TRUE(during.ok()) << path;
+    for (const char* box : {"ScoreYou", "ScoreOpponent"}) {
+      const int digit = alone.Count(hud[box], Bright);
+      EXPECT_GT(digit, 15) << box;
+      EXPECT_LE(during.Differ(alone, hud[box], Bright), digit / 20) << box << " in " << path;
+    }
+  }
 
   const Shot shot(playing);
   ASSERT_TRUE(shot.ok());
@@ -203,7 +240,7 @@ TEST(EndToEnd, AScriptedMatchPlaysInAWindow) {
   const eng::Rect all{0, 0, 1280, 720};
   std::vector<eng::Rect> hudRects;
   for (const auto& [name, rect] : hud.rects)
-    if (std::string(name) != "PauseTitle" && std::string(name) != "ResumeButton") hudRects.push_back(rect);
+    if (std::string(name) != "PauseTitle" && std::string(name) != "buttonResume") hudRects.push_back(rect);
 
   // The pitch fills the middle of the view.
   EXPECT_GT(shot.Share(centre, Green), 0.6f);

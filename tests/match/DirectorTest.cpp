@@ -142,8 +142,8 @@ TEST_F(DirectorTest, TheKickOffSendsEveryoneHome) {
     // Home is 20 units up field from where the scene placed the user's players.
     EXPECT_NEAR(p->transform().position().z, p->initialPosition.z, 0.5f);
   }
-  EXPECT_NEAR(users()[0]->initialPosition.z, -16.0f, 1e-4f);
-  EXPECT_NEAR(computers()[0]->initialPosition.z, 16.0f, 1e-4f);
+  EXPECT_NEAR(users()[0]->initialPosition.z, -12.0f, 1e-4f);
+  EXPECT_NEAR(computers()[0]->initialPosition.z, 15.0f, 1e-4f);
 }
 
 struct FullTimeCase {
@@ -163,7 +163,9 @@ TEST_P(DirectorFullTime, RecordsTheResultAndOpensTheResultPageTwoSecondsLater) {
   InGameState_Script& d = director();
   d.score_eq1 = c.mine;
   d.score_eq2 = c.theirs;
+  const std::uint64_t commits = eng::PlayerPrefs::Commits();
   d.CheckScoreBeforeFinish();
+  EXPECT_EQ(eng::PlayerPrefs::Commits(), commits + 1) << "\"played\" and the result go in one commit";
   EXPECT_FALSE(InGameState_Script::gameHasStated);
   EXPECT_EQ(InGameState_Script::finalResult, c.word);
   EXPECT_EQ(eng::PlayerPrefs::GetInt("played"), 1);

@@ -52,6 +52,7 @@ TEST_F(AutopilotMatch, PlaysThroughTheControlsAndPlaysFootball) {
   MatchSetup setup;
   setup.seed = 5;
   setup.clockSeconds = 60;
+  setup.record = true;  // the inputs are checked below
   MatchRun run(setup);
 
   double forward = 0.0;  // ball travel along +z while the user's side carries it

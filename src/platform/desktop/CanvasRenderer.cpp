@@ -131,7 +131,9 @@ void CanvasRenderer::Flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch_.data());
+  glBindTexture(GL_TEXTURE_2D, boundTexture_);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+  CountDrawCall();
   batch_.clear();
 }
 
@@ -160,6 +162,8 @@ void CanvasRenderer::DrawImage(const UiDrawItem& item, glm::vec4 color) {
   GLuint texture = white_.id();
   if (const auto& sprite = image->sprite(); sprite && sprite->texture && sprite->texture->width() > 0 &&
                                             sprite->texture->height() > 0) {
+    // An upload binds the new texture: the quads waiting for the old one go out first.
+    if (!textures_.Current(sprite->texture)) Flush();
     texture = textures_.Get(sprite->texture).id();
     const float tw = static_cast<float>(sprite->texture->width());
     const float th = static_cast<float>(sprite->texture->height());
@@ -188,6 +192,7 @@ void CanvasRenderer::DrawText(const UiDrawItem& item, glm::vec4 color) {
   const auto& atlases = fonts_.atlases();
   size_t index = 0;
   while (index < atlases.size() && atlases[index].get() != atlas) ++index;
+  if (fontTextures_.size() <= index) Flush();  // the upload below binds the new atlas
   while (fontTextures_.size() <= index) {
     const FontAtlas& a = *atlases[fontTextures_.size()];
     Texture t;

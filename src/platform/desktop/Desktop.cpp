@@ -14,7 +14,9 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/device/Application.h"
 #include "platform/device/Haptics.h"
+#include "platform/device/NativeShare.h"
 #include "platform/input/InputSystem.h"
 #include "platform/device/Screen.h"
 #include "platform/desktop/CanvasRenderer.h"
@@ -115,6 +117,7 @@ struct DesktopFrontend::Impl {
   bool fingerUsed[kFingerPointers] = {};
   std::vector<unsigned char> readback;
   std::vector<GLenum> glErrors;  // kinds already reported
+  int drawCalls = 0;            // of the last frame
 
   glm::vec2 ToScreen(float windowX, float windowY) const {
     int ww = 1, wh = 1, dw = 1, dh = 1;
@@ -257,10 +260,18 @@ void DesktopFrontend::Attach(Runtime& runtime) {
     // A short heavy rumble on every pad that has a motor.
     for (SDL_GameController* pad : impl_->pads) SDL_GameControllerRumble(pad, 0xB000, 0xFFFF, 120);
   });
+  // Addresses go to the system browser through SDL (never a shell); Application checked them already.
+  Application::SetOpenUrlBackend([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+  // The desktop's share sheet: the text goes to the clipboard.
+  NativeShare::SetBackend([](const ShareRequest& r) -> std::string {
+    return SDL_SetClipboardText(r.text.c_str()) == 0 ? "Link copied to the clipboard" : "";
+  });
 }
 
 void DesktopFrontend::Detach(Runtime& runtime) {
   Haptics::SetBackend({});
+  Application::SetOpenUrlBackend({});
+  NativeShare::SetBackend({});
   if (AudioSystem* audio = runtime.Find<AudioSystem>()) audio->SetBackend(nullptr);
 }
 
@@ -416,8 +427,10 @@ void DesktopFrontend::Render(Runtime& runtime) {
   Impl& im = *impl_;
   if (!im.window || !im.scene) return;
   const int w = width(), h = height();
+  const std::uint64_t before = gl::DrawCalls();
   im.scene->Draw(runtime, w, h);
   im.canvas->Draw(runtime, w, h);
+  im.drawCalls = static_cast<int>(gl::DrawCalls() - before);
   // A GL error means a frame drawn wrong, not a reason to stop: say it once per kind.
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
     if (std::find(im.glErrors.begin(), im.glErrors.end(), e) != im.glErrors.end()) continue;
@@ -455,6 +468,8 @@ bool DesktopFrontend::SaveScreenshot(const std::string& path, std::string& error
 void DesktopFrontend::Present() {
   if (impl_->window) SDL_GL_SwapWindow(impl_->window);
 }
+
+int DesktopFrontend::drawCallsLastFrame() const { return impl_->drawCalls; }
 
 int DesktopFrontend::width() const {
   int w = 0, h = 0;

@@ -61,6 +61,9 @@ class DesktopFrontend {
   /// Shows the frame (waits for vsync when on).
   void Present();
 
+  /// GL draw calls of the last Render (scene and UI).
+  int drawCallsLastFrame() const;
+
   /// Drawable size in pixels.
   int width() const;
   int height() const;

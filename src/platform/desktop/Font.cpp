@@ -156,9 +156,15 @@ bool FontLibrary::Load(const std::string& regularPath, const std::string& boldPa
   return ok;
 }
 
+int FontLibrary::BakedSizeFor(float pixelSize) {
+  for (const int size : kBakedSizes)
+    if (pixelSize <= static_cast<float>(size) + 0.5f) return size;
+  return kMaxBaked;
+}
+
 const FontAtlas* FontLibrary::Get(bool bold, float pixelSize, float& scale) {
   if (!loaded()) return nullptr;
-  const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), 6, kMaxBaked);
+  const int size = BakedSizeFor(pixelSize);
   scale = pixelSize / static_cast<float>(size);
   for (size_t i = 0; i < keys_.size(); ++i)
     if (keys_[i].bold == bold && keys_[i].size == size) return atlases_[i].get();

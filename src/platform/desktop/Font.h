@@ -57,10 +57,16 @@ class FontAtlas {
   float pixelHeight_ = 0;
 };
 
-/// The regular and bold faces, baked on first use at each requested size (sizes above kMaxBaked are scaled).
+/// The regular and bold faces, baked on first use at a few fixed sizes; a text is drawn from the smallest baked
+/// size at least as big as it and scaled down (sizes above the largest are scaled up), so a caption that grows
+/// frame by frame reuses the same few atlases.
 class FontLibrary {
  public:
-  static constexpr int kMaxBaked = 128;
+  static constexpr int kBakedSizes[] = {14, 20, 28, 40, 56, 80, 112, 160};
+  static constexpr int kMaxBaked = 160;
+
+  /// The baked size a text of pixelSize is drawn from.
+  static int BakedSizeFor(float pixelSize);
 
   FontLibrary();
   ~FontLibrary();

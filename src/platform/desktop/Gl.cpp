@@ -22,7 +22,12 @@ GLuint Compile(GLenum type, const char* source, const char* label) {
   return shader;
 }
 
+std::uint64_t drawCalls = 0;
+
 }  // namespace
+
+std::uint64_t DrawCalls() { return drawCalls; }
+void CountDrawCall() { ++drawCalls; }
 
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, const char* label) {
   const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, label);
@@ -113,6 +118,22 @@ void GpuMesh::Draw() const {
   if (!indexCount_) return;
   glBindVertexArray(vao_);
   glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+  CountDrawCall();
+}
+
+void GpuMesh::DrawInstanced(GLuint instances, std::size_t byteOffset, int count) const {
+  if (!indexCount_ || count <= 0) return;
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances);
+  for (GLuint c = 0; c < 5; ++c) {
+    const GLuint at = 3 + c;
+    glEnableVertexAttribArray(at);
+    glVertexAttribPointer(at, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(byteOffset + c * 4 * sizeof(float)));
+    glVertexAttribDivisor(at, 1);
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, count);
+  CountDrawCall();
 }
 
 Texture::~Texture() {

@@ -12,8 +12,19 @@
 
 namespace eng::gl {
 
+/// Draw calls issued since the counter was last reset (every draw helper of the desktop frontend counts).
+std::uint64_t DrawCalls();
+/// Counts one draw call; called by the helpers next to each glDraw*.
+void CountDrawCall();
+
 /// Compiles and links a program from GLSL 330 core sources; throws std::runtime_error with the log on failure.
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, const char* label);
+
+/// One copy of a mesh in an instanced draw.
+struct InstanceData {
+  float model[16];
+  float color[4];
+};
 
 /// A mesh on the GPU: vertex array, vertex and index buffers.
 class GpuMesh {
@@ -30,6 +41,9 @@ class GpuMesh {
               std::size_t indexCount, bool dynamic);
   void Upload(const MeshData& data) { Upload(data.vertices.data(), data.vertices.size(), data.indices.data(), data.indices.size(), false); }
   void Draw() const;
+  /// Draws `count` copies; per-copy attributes (locations 3..7: model matrix columns, colour) are read from
+  /// `instances` starting at byteOffset, one InstanceData each.
+  void DrawInstanced(GLuint instances, std::size_t byteOffset, int count) const;
   bool empty() const { return indexCount_ == 0; }
 
  private:

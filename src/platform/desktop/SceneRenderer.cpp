@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -24,25 +25,60 @@ const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform float uWave;
 uniform float uTime;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+out vec4 vColor;
 void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec3 p = aPos;
   if (uWave > 0.0) {
     float k = p.x + 0.5;
     p.z += uWave * k * sin(k * 9.0 - uTime * 7.0);
   }
-  vec4 w = uModel * vec4(p, 1.0);
+  vec4 w = model * vec4(p, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  // The cofactor matrix turns normals like the inverse transpose (up to a scale normalised away later) and
+  // stays finite for flat shapes scaled to zero along an axis.
+  mat3 m = mat3(model);
+  vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
   vUv = aUv;
+  vColor = iColor;
   gl_Position = uViewProj * w;
+}
+)";
+
+// A full-screen triangle; each pixel's view ray picks its colour between the horizon and the zenith.
+const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vRay;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 nearP = uInvViewProj * vec4(corner, -1.0, 1.0);
+  vec4 farP = uInvViewProj * vec4(corner, 1.0, 1.0);
+  vRay = farP.xyz / farP.w - nearP.xyz / nearP.w;
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+  float up = normalize(vRay).y;
+  vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6)) : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -50,7 +86,7 @@ const char* kFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uUseTex;
 uniform int uStyle;
@@ -58,7 +94,7 @@ uniform vec3 uLightDir;
 uniform vec3 uCamPos;
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor;
+  vec4 base = vColor;
   if (uUseTex == 1) base *= texture(uTex, vUv);
   if (uStyle == 1) {
     vec2 cell = vUv;
@@ -126,6 +162,11 @@ const Texture& TextureCache::Get(const std::shared_ptr<Texture2D>& t) {
   return e.texture;
 }
 
+bool TextureCache::Current(const std::shared_ptr<Texture2D>& t) const {
+  const auto it = entries_.find(t.get());
+  return it != entries_.end() && it->second.source.lock() == t && it->second.version == t->version();
+}
+
 void TextureCache::Sweep() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.source.expired()) it = entries_.erase(it);
@@ -135,10 +176,7 @@ void TextureCache::Sweep() {
 
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
   program_ = BuildProgram(kVertex, kFragment, "scene");
-  uModel_ = glGetUniformLocation(program_, "uModel");
   uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-  uNormal_ = glGetUniformLocation(program_, "uNormalMat");
-  uColor_ = glGetUniformLocation(program_, "uColor");
   uUseTex_ = glGetUniformLocation(program_, "uUseTex");
   uStyle_ = glGetUniformLocation(program_, "uStyle");
   uLightDir_ = glGetUniformLocation(program_, "uLightDir");
@@ -146,6 +184,13 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
   uWave_ = glGetUniformLocation(program_, "uWave");
   uTime_ = glGetUniformLocation(program_, "uTime");
   uTex_ = glGetUniformLocation(program_, "uTex");
+  skyProgram_ = BuildProgram(kSkyVertex, kSkyFragment, "sky");
+  uSkyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
+  uSkyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
+  uSkyZenith_ = glGetUniformLocation(skyProgram_, "uZenith");
+  uSkyGround_ = glGetUniformLocation(skyProgram_, "uGround");
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &instanceBuffer_);
   box_.Upload(UnitBox());
   sphere_.Upload(UnitSphere(24, 16));
   cylinder_.Upload(UnitCylinder(16));
@@ -160,6 +205,9 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
 
 SceneRenderer::~SceneRenderer() {
   if (program_) glDeleteProgram(program_);
+  if (skyProgram_) glDeleteProgram(skyProgram_);
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
 }
 
 void SceneRenderer::SetPitchMarkings(const PitchMarkings& markings) {
@@ -184,23 +232,87 @@ bool SceneRenderer::IsPitch(const Renderer& r) const {
   return false;
 }
 
-void SceneRenderer::SetStyle(Style s) {
-  if (s == style_) return;
-  style_ = s;
-  glUniform1i(uStyle_, static_cast<int>(s));
-}
+void SceneRenderer::SetStyle(Style s) { style_ = s; }
 
 void SceneRenderer::Part(const GpuMesh& mesh, const glm::mat4& model, const glm::vec4& color, const Texture* texture) {
-  glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
-  // The cofactor matrix turns normals like the inverse transpose (up to a scale the shader normalises away)
-  // and stays finite for flat shapes scaled to zero along an axis.
-  const glm::mat3 m(model);
-  const glm::mat3 normal(glm::cross(m[1], m[2]), glm::cross(m[2], m[0]), glm::cross(m[0], m[1]));
-  glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-  glUniform4fv(uColor_, 1, glm::value_ptr(color));
-  if (texture) texture->Bind(0);
-  glUniform1i(uUseTex_, texture ? 1 : 0);
-  mesh.Draw();
+  // Join the batch with the same key: any of them, or only the last one when the order matters.
+  Batch* batch = nullptr;
+  const std::size_t first = ordered_ && batchCount_ > 0 ? batchCount_ - 1 : 0;
+  for (std::size_t i = first; i < batchCount_; ++i) {
+    Batch& b = batches_[i];
+    if (b.mesh == &mesh && b.texture == texture && b.style == style_ && b.wave == wave_) {
+      batch = &b;
+      break;
+    }
+  }
+  if (!batch) {
+    if (batchCount_ == batches_.size()) batches_.emplace_back();
+    batch = &batches_[batchCount_++];
+    batch->mesh = &mesh;
+    batch->texture = texture;
+    batch->style = style_;
+    batch->wave = wave_;
+    batch->instances.clear();
+  }
+  InstanceData& d = batch->instances.emplace_back();
+  std::memcpy(d.model, glm::value_ptr(model), sizeof d.model);
+  std::memcpy(d.color, glm::value_ptr(color), sizeof d.color);
+}
+
+void SceneRenderer::BeginBatches(bool ordered) {
+  batchCount_ = 0;
+  ordered_ = ordered;
+}
+
+void SceneRenderer::FlushBatches() {
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < batchCount_; ++i) total += batches_[i].instances.size();
+  if (total == 0) {
+    batchCount_ = 0;
+    return;
+  }
+  staging_.clear();
+  for (std::size_t i = 0; i < batchCount_; ++i)
+    staging_.insert(staging_.end(), batches_[i].instances.begin(), batches_[i].instances.end());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const auto bytes = static_cast<GLsizeiptr>(total * sizeof(InstanceData));
+  if (total > instanceCapacity_) {
+    instanceCapacity_ = std::max(total, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(InstanceData)), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < batchCount_; ++i) {
+    const Batch& b = batches_[i];
+    if (b.style != glStyle_) {
+      glStyle_ = b.style;
+      glUniform1i(uStyle_, static_cast<int>(b.style));
+    }
+    glUniform1f(uWave_, b.wave);
+    if (b.texture) b.texture->Bind(0);
+    glUniform1i(uUseTex_, b.texture ? 1 : 0);
+    b.mesh->DrawInstanced(instanceBuffer_, offset * sizeof(InstanceData), static_cast<int>(b.instances.size()));
+    offset += b.instances.size();
+    ++batchesDrawn_;
+  }
+  glUniform1f(uWave_, 0.0f);
+  batchCount_ = 0;
+}
+
+void SceneRenderer::DrawSky(const Camera& camera) {
+  const Color h = camera.backgroundColor, z = camera.skyZenith;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  const glm::mat4 inv = glm::inverse(viewProj_);
+  glUniformMatrix4fv(uSkyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3f(uSkyHorizon_, h.r, h.g, h.b);
+  glUniform3f(uSkyZenith_, z.r, z.g, z.b);
+  glUniform3f(uSkyGround_, h.r * 0.45f, h.g * 0.5f, h.b * 0.45f);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  CountDrawCall();
+  glDepthMask(GL_TRUE);
 }
 
 const Texture* SceneRenderer::TextureOf(const Material& m) {
@@ -210,6 +322,7 @@ const Texture* SceneRenderer::TextureOf(const Material& m) {
 void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   ++frames_;
   drawn_ = 0;
+  batchesDrawn_ = 0;
   glViewport(0, 0, width, height);
   Camera* camera = Camera::main();
   const Color bg = camera ? camera->backgroundColor : Color::FromBytes(20, 24, 32);
@@ -221,10 +334,11 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   camPos_ = camera->transform().position();
   const float seconds = static_cast<float>(runtime.time().time);
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+  if (camera->drawSky) DrawSky(*camera);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glUseProgram(program_);
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj_));
   glUniform3fv(uLightDir_, 1, glm::value_ptr(kLightDir));
@@ -232,12 +346,14 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   glUniform1i(uTex_, 0);
   glUniform1f(uWave_, 0.0f);
   glUniform1f(uTime_, seconds);
-  style_ = Style::Lit;
+  style_ = glStyle_ = Style::Lit;
   glUniform1i(uStyle_, 0);
 
   for (auto& [key, entry] : meshes_) entry.seen = false;
   translucent_.clear();
   float groundY = 0.0f;
+  wave_ = 0.0f;
+  BeginBatches(false);
 
   // Opaque pass; translucent renderers wait for the second pass, drawn back to front.
   for (const auto& object : runtime.objects()) {
@@ -257,6 +373,7 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
     }
   }
 
+  FlushBatches();
   DrawShadows(runtime, groundY);
 
   std::sort(translucent_.begin(), translucent_.end(),
@@ -264,7 +381,9 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  BeginBatches(true);
   for (const Translucent& t : translucent_) DrawRenderer(*t.renderer, t.model, seconds);
+  FlushBatches();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   SetStyle(Style::Lit);
@@ -332,9 +451,9 @@ void SceneRenderer::DrawRenderer(Renderer& r, const glm::mat4& model, float seco
       const glm::vec3 s = r.size;
       const float clothH = s.x * 0.62f;
       Part(cylinder_, Scaled(model, {-0.5f * s.x, 0, 0}, {0.05f, s.y, 0.05f}), {0.85f, 0.85f, 0.85f, 1});
-      glUniform1f(uWave_, 0.06f);
+      wave_ = 0.06f;
       Part(cloth_, Scaled(model, {0, 0.5f * s.y - clothH, 0}, {s.x, clothH, 1.0f}), color, TextureOf(r.material));
-      glUniform1f(uWave_, 0.0f);
+      wave_ = 0.0f;
       break;
     }
   }
@@ -431,6 +550,7 @@ void SceneRenderer::DrawShadows(Runtime& runtime, float groundY) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);
   SetStyle(Style::Unlit);
+  BeginBatches(false);
   for (const auto& object : runtime.objects()) {
     if (object->destroyPending() || !object->activeInHierarchy()) continue;
     for (const auto& component : object->components()) {
@@ -456,6 +576,7 @@ void SceneRenderer::DrawShadows(Runtime& runtime, float groundY) {
       Part(plane_, m, {1, 1, 1, fade}, &shadow_);
     }
   }
+  FlushBatches();
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

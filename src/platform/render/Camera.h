@@ -21,6 +21,9 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;    // units in front of the camera
   float farClipPlane = 1000.0f;
   Color backgroundColor = Color::FromBytes(49, 77, 121);
+  /// A sky instead of the flat background: backgroundColor at the horizon, skyZenith straight up.
+  bool drawSky = false;
+  Color skyZenith = Color::FromBytes(38, 92, 178);
 
   /// Screen width / height.
   float aspect() const;

@@ -1,0 +1,159 @@
+#include "scenes/MatchHud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "match/Camera_Script.h"
+#include "platform/device/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/input/Joystick.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Texture.h"
+
+float HudScale::Factor() {
+  const int shortSide = std::min(eng::Screen::width(), eng::Screen::height());
+  return std::max(static_cast<float>(shortSide), 1.0f) / kReferenceShortSide;
+}
+
+void HudScale::Apply() {
+  eng::RectTransform* rect = GetComponent<eng::RectTransform>();
+  if (!rect) return;
+  const float s = Factor();
+  rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+  rect->SetPivot({0.0f, 0.0f});
+  rect->SetAnchoredPosition({0.0f, 0.0f});
+  rect->SetSizeDelta({static_cast<float>(eng::Screen::width()) / s, static_cast<float>(eng::Screen::height()) / s});
+  transform().SetLocalScale({s, s, 1.0f});
+}
+
+void FloatingStick::Show(bool held) {
+  if (eng::Image* b = base.get()) {
+    eng::Color c = b->color();
+    c.a = held ? 0.55f : 0.22f;
+    b->SetColor(c);
+  }
+  if (eng::Image* k = knob.get()) {
+    eng::Color c = k->color();
+    c.a = held ? 0.9f : 0.35f;
+    k->SetColor(c);
+  }
+}
+
+void FloatingStick::OnPointerDown(const eng::PointerEvent& e) {
+  eng::Joystick* j = stick.get();
+  if (!j) return;
+  if (auto* rect = j->GetComponent<eng::RectTransform>()) {
+    // The stick's anchor is the lower-left corner of the HUD root, so its position is the press point in
+    // reference pixels.
+    rect->SetAnchor({0.0f, 0.0f});
+    rect->SetAnchoredPosition(e.position / HudScale::Factor());
+  }
+  Show(true);
+  j->OnPointerDown(e);
+}
+
+void FloatingStick::OnPointerDrag(const eng::PointerEvent& e) {
+  if (eng::Joystick* j = stick.get()) j->OnPointerDrag(e);
+}
+
+void FloatingStick::OnPointerUp(const eng::PointerEvent& e, bool over) {
+  eng::Joystick* j = stick.get();
+  if (!j) return;
+  j->OnPointerUp(e, over);
+  if (j->dragging()) return;
+  if (auto* rect = j->GetComponent<eng::RectTransform>()) rect->SetAnchoredPosition(restPosition);
+  Show(false);
+}
+
+void PortraitView::Start() {
+  if (Camera_Script* f = follow.get()) {
+    landscapeBallOffset = f->ballTargetOffsetPos;
+    landscapePlayerOffset = f->playerTargetOffsetPos;
+  }
+  Update();
+}
+
+void PortraitView::Update() {
+  const bool portrait = eng::Screen::orientation() == eng::Screen::Orientation::Portrait;
+  if (eng::Camera* c = camera.get()) c->fieldOfView = portrait ? portraitFieldOfView : landscapeFieldOfView;
+  if (Camera_Script* f = follow.get()) {
+    f->ballTargetOffsetPos = portrait ? portraitBallOffset : landscapeBallOffset;
+    f->playerTargetOffsetPos = portrait ? portraitPlayerOffset : landscapePlayerOffset;
+  }
+}
+
+namespace HudPictures {
+namespace {
+
+/// Paints a white picture from a signed distance (negative inside) over -1..1 on both axes, anti-aliased.
+std::shared_ptr<eng::Sprite> Paint(int w, int h, const std::function<float(float, float)>& distance) {
+  auto tex = std::make_shared<eng::Texture2D>(w, h);
+  const float pixel = 2.0f / static_cast<float>(std::min(w, h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f;
+      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h) * 2.0f - 1.0f;
+      const float cover = std::clamp(0.5f - distance(u, v) / pixel, 0.0f, 1.0f);
+      tex->SetPixel(x, y, eng::Color{1.0f, 1.0f, 1.0f, cover});
+    }
+  return eng::Sprite::Create(tex);
+}
+
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+
+float Box(float x, float y, float cx, float cy, float hx, float hy) {
+  const float dx = std::abs(x - cx) - hx, dy = std::abs(y - cy) - hy;
+  return std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f);
+}
+
+/// A triangle pointing right with its tip at (tipX, cy).
+float Head(float x, float y, float tipX, float cy, float length, float half) {
+  const float along = tipX - x;  // 0 at the tip
+  const float edge = (std::abs(y - cy) - half * along / length) * length / std::hypot(length, half);
+  return std::max({edge, -along, along - length});
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Sprite> Disc() {
+  return Paint(128, 128, [](float x, float y) { return Circle(x, y, 0, 0, 0.97f); });
+}
+
+std::shared_ptr<eng::Sprite> Ring() {
+  return Paint(128, 128, [](float x, float y) { return std::abs(Circle(x, y, 0, 0, 0.9f)) - 0.07f; });
+}
+
+std::shared_ptr<eng::Sprite> Panel() {
+  // 8:1, the score panel's shape: round ends over a wide middle.
+  return Paint(512, 64, [](float x, float y) {
+    const float px = x * 8.0f;  // in units of the height
+    return Box(px, y, 0, 0, 8.0f - 0.6f, 0.4f) - 0.55f;
+  });
+}
+
+std::shared_ptr<eng::Sprite> PassIcon() {
+  return Paint(128, 128, [](float x, float y) {
+    return std::min(Box(x, y, -0.22f, 0, 0.42f, 0.12f), Head(x, y, 0.7f, 0, 0.5f, 0.42f));
+  });
+}
+
+std::shared_ptr<eng::Sprite> ShootIcon() {
+  return Paint(128, 128, [](float x, float y) {
+    const float ball = std::max(Circle(x, y, 0.25f, 0, 0.42f), -Circle(x, y, 0.25f, 0, 0.28f));
+    const float patch = Circle(x, y, 0.25f, 0, 0.13f);
+    float lines = 1e9f;
+    for (const float dy : {-0.3f, 0.0f, 0.3f})
+      lines = std::min(lines, Box(x, y, -0.55f + std::abs(dy) * 0.3f, dy, 0.22f - std::abs(dy) * 0.25f, 0.06f));
+    return std::min({ball, patch, lines});
+  });
+}
+
+std::shared_ptr<eng::Sprite> PauseIcon() {
+  return Paint(128, 128, [](float x, float y) {
+    return std::min(Box(x, y, -0.28f, 0, 0.13f, 0.5f), Box(x, y, 0.28f, 0, 0.13f, 0.5f));
+  });
+}
+
+}  // namespace HudPictures

@@ -1,0 +1,80 @@
+// Pieces of the match HUD: a root that scales everything under it with the screen's short side, the floating
+// joystick that appears where the thumb goes down, and the round button and icon pictures.
+#pragma once
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/ui/PointerHandler.h"
+
+class Camera_Script;
+
+namespace eng {
+class Camera;
+class Joystick;
+class RectTransform;
+class Image;
+struct Sprite;
+}  // namespace eng
+
+/// Keeps its RectTransform covering the screen in reference pixels: one reference pixel is the screen's short
+/// side / kReferenceShortSide, so the HUD keeps its proportions in landscape, portrait and at any resolution.
+class HudScale final : public eng::Component {
+ public:
+  static constexpr float kReferenceShortSide = 720.0f;
+  /// Screen pixels per reference pixel for the current screen.
+  static float Factor();
+  void Awake() override { Apply(); }
+  void Update() override { Apply(); }
+  void Apply();
+};
+
+/// An invisible area (its own rect) that shows the joystick where a pointer goes down in it and hands that
+/// pointer's drag to the joystick; on release the stick fades back to its resting place.
+class FloatingStick final : public eng::Component, public eng::PointerHandler {
+ public:
+  eng::Ref<eng::Joystick> stick;
+  eng::Ref<eng::Image> base;   ///< the stick's ring, bright while held
+  eng::Ref<eng::Image> knob;
+  glm::vec2 restPosition{0.0f};  ///< the stick's anchored position when nobody holds it (reference pixels)
+
+  void OnPointerDown(const eng::PointerEvent& e) override;
+  void OnPointerDrag(const eng::PointerEvent& e) override;
+  void OnPointerUp(const eng::PointerEvent& e, bool over) override;
+
+ private:
+  void Show(bool held);
+};
+
+/// Frames the match camera for the screen's shape: in portrait a wider field of view and higher, farther
+/// trailing offsets, so team-mates stay in sight on a narrow screen. Runs before the camera's follow step.
+class PortraitView final : public eng::Component {
+ public:
+  eng::Ref<eng::Camera> camera;
+  eng::Ref<Camera_Script> follow;
+  float landscapeFieldOfView = 56.0f;
+  float portraitFieldOfView = 80.0f;
+  glm::vec3 landscapeBallOffset{0.0f}, landscapePlayerOffset{0.0f};
+  glm::vec3 portraitBallOffset{0.0f, 13.0f, -19.0f}, portraitPlayerOffset{0.0f, 11.0f, -15.0f};
+
+  void Start() override;
+  void Update() override;
+};
+
+namespace HudPictures {
+
+/// A white disc with a soft rim (tinted by the image colour).
+std::shared_ptr<eng::Sprite> Disc();
+/// A white ring.
+std::shared_ptr<eng::Sprite> Ring();
+/// A white rounded rectangle for panels.
+std::shared_ptr<eng::Sprite> Panel();
+/// White icons: an arrow to a team-mate, a ball struck hard, the pause bars.
+std::shared_ptr<eng::Sprite> PassIcon();
+std::shared_ptr<eng::Sprite> ShootIcon();
+std::shared_ptr<eng::Sprite> PauseIcon();
+
+}  // namespace HudPictures

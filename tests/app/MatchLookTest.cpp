@@ -1,0 +1,179 @@
+// How the real match scene is laid out for the eye: the kick-off line-up, a net that gives way outward, a
+// stadium that every camera stands inside, and a HUD that scales with the screen and a stick that floats.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "match/Goal_Script.h"
+#include "match/MatchFixture.h"
+#include "match/PitchLayout.h"
+#include "platform/device/Screen.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/Joystick.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/RectTransform.h"
+
+namespace matchtest {
+namespace {
+
+using namespace PitchLayout;
+
+class MatchLook : public MatchFixture {
+ protected:
+  void TearDown() override {
+    eng::Screen::SetSize(1280, 720);
+    MatchFixture::TearDown();
+  }
+  eng::Rect RectOf(const char* name) {
+    eng::SceneObject* o = runtime->Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->GetComponent<eng::RectTransform>()->ScreenRect() : eng::Rect{};
+  }
+  Goal_Script& GoalAt(float end) {
+    for (Goal_Script* g : runtime->FindObjectsOfType<Goal_Script>())
+      if (g->transform().position().z * end > 0) return *g;
+    throw std::logic_error("no goal");
+  }
+};
+
+TEST_F(MatchLook, TheUsersTakerStandsAtTheBallAndEveryHomeIsOnThePitch) {
+  Frames(1);
+  const glm::vec3 spot = ball().transform().position();
+  float nearestUser = 1e9f, nearestComputer = 1e9f;
+  for (Player_Script* p : users()) {
+    nearestUser = std::min(nearestUser, glm::distance(p->transform().position(), spot));
+    // Homes lie 20 up field of the line-up, and still on the pitch.
+    EXPECT_NEAR(p->initialPosition.z, p->transform().position().z + 20.0f, 1e-4f);
+    EXPECT_LT(std::abs(p->initialPosition.z), kHalfLength - 5.0f) << p->gameObject().name();
+    EXPECT_LT(p->transform().position().z, 0.0f) << "the user lines up in its own half";
+  }
+  for (Player_Script* p : computers()) {
+    nearestComputer = std::min(nearestComputer, glm::distance(p->transform().position(), spot));
+    EXPECT_NEAR(p->initialPosition.z, p->transform().position().z - 20.0f, 1e-4f);
+    EXPECT_LT(std::abs(p->initialPosition.z), kHalfLength - 5.0f) << p->gameObject().name();
+    EXPECT_GT(p->transform().position().z, 0.0f) << "the computer lines up in its own half";
+  }
+  EXPECT_LT(nearestUser, 1.5f);
+  EXPECT_GT(nearestComputer, 9.15f) << "the computer waits outside the centre circle";
+  // Once the players may be picked after GO, the user's control goes to the taker, at the ball.
+  UntilLive();
+  Seconds(1.6f);
+  ASSERT_NE(ball().inputPlayer.get(), nullptr);
+  EXPECT_EQ(ball().inputPlayer->name(), "Player_A0");
+  EXPECT_LT(glm::distance(ball().inputPlayer->transform().position(), ball().transform().position()), 2.0f);
+}
+
+TEST_F(MatchLook, AShotPressesTheBackNetOutwardAndNoStringComesIn) {
+  Goal_Script& goal = GoalAt(1.0f);
+  const eng::Mesh& net = goal.red->mesh;
+  ASSERT_EQ(net.normals.size(), net.vertices.size());
+  // Rest normals point out of the goal: away from the middle of its mouth.
+  const glm::vec3 mouth{0.0f, kGoalHeight / 2.0f, 0.0f};
+  for (size_t i = 0; i < net.vertices.size(); ++i)
+    EXPECT_GT(glm::dot(net.normals[i], net.vertices[i] - mouth), 0.0f) << "vertex " << i;
+
+  UntilLive();
+  Seconds(1.0f);
+  FreezeEveryone();
+  PlaceBall({2.0f, 0.8f, kHalfLength - 4.0f});
+  ballBody().SetVelocity({0.0f, 0.0f, 22.0f});
+  float deepest = 0.0f;
+  int pushedOut = 0;
+  for (int f = 0; f < 60; ++f) {
+    Frames(1);
+    deepest = std::max(deepest, ball().transform().position().z - (kHalfLength + kGoalDepth));
+    const auto& now = goal.red->mesh.vertices;
+    for (size_t i = 0; i < now.size(); ++i) {
+      const float out = glm::dot(now[i] - goal.arrayOriginalVertices[i], net.normals[i]);
+      ASSERT_GE(out, -1e-4f) << "vertex " << i << " pulled into the goal";
+      pushedOut += out > 0.05f;
+    }
+  }
+  EXPECT_GT(deepest, 0.3f) << "the ball pressed into the back net";
+  EXPECT_GT(pushedOut, 0);
+  EXPECT_LT(ball().transform().position().z, kHalfLength + kGoalDepth + 1.0f) << "and stopped in it";
+  EXPECT_LT(glm::length(ballBody().velocity()), 3.0f);
+}
+
+TEST_F(MatchLook, EveryCameraStandsInsideTheStadium) {
+  // The corner view stands 15 behind and 3 above a taker on a corner spot facing the middle; the trailing view
+  // 17 behind the ball at either goal line.
+  std::vector<glm::vec3> cameras;
+  for (const float x : {-kHalfWidth, kHalfWidth})
+    for (const float z : {-kHalfLength, kHalfLength}) {
+      const glm::vec3 taker{x, 0.0f, z};
+      cameras.push_back(taker - glm::normalize(-taker) * 15.0f + glm::vec3(0.0f, 3.0f, 0.0f));
+    }
+  for (const float z : {-kHalfLength, kHalfLength}) cameras.push_back({0.0f, 8.0f, z - 17.0f});
+  const glm::vec3 left = runtime->Find("StandLeft")->transform().position();
+  const glm::vec3 own = runtime->Find("StandOwn")->transform().position();
+  eng::SceneObject* grass = runtime->Find("Grass");
+  const glm::vec3 grassSize = grass->GetComponent<eng::Renderer>()->size;
+  for (const glm::vec3& c : cameras) {
+    EXPECT_LT(std::abs(c.x), std::abs(left.x) - 2.0f) << c.x << ", " << c.z;
+    EXPECT_LT(std::abs(c.z), std::abs(own.z) - 2.0f) << c.x << ", " << c.z;
+  }
+  // The grass reaches past the hoardings (8 beyond the lines) on every side.
+  EXPECT_GT(grassSize.x / 2.0f, kHalfWidth + 10.0f);
+  EXPECT_GT(grassSize.z / 2.0f, kHalfLength + 10.0f);
+  ASSERT_NE(eng::Camera::main(), nullptr);
+  EXPECT_TRUE(eng::Camera::main()->drawSky);
+}
+
+TEST_F(MatchLook, TheHudScalesWithTheShortSideAndPortraitWidensTheView) {
+  struct Case {
+    int w, h;
+    float scale;
+    bool portrait;
+  };
+  const Case cases[] = {{1280, 720, 1.0f, false}, {1920, 1080, 1.5f, false}, {720, 1280, 1.0f, true}};
+  float landscapeFov = 0.0f;
+  for (const Case& c : cases) {
+    eng::Screen::SetSize(c.w, c.h);
+    Frames(2);
+    const eng::Rect pass = RectOf("PassButton");
+    EXPECT_NEAR(pass.width, 130.0f * c.scale, 0.5f) << c.w << "x" << c.h;
+    // Every control stays on the screen.
+    for (const char* name : {"PassButton", "KickButton", "PauseButton", "UjoyStick", "ScorePanel"}) {
+      const eng::Rect r = RectOf(name);
+      EXPECT_GE(r.x, -0.5f) << name;
+      EXPECT_LE(r.x + r.width, static_cast<float>(c.w) + 0.5f) << name;
+      EXPECT_GE(r.y, -0.5f) << name;
+      EXPECT_LE(r.y + r.height, static_cast<float>(c.h) + 0.5f) << name;
+    }
+    const float fov = eng::Camera::main()->fieldOfView;
+    if (!c.portrait) landscapeFov = fov;
+    else EXPECT_GT(fov, landscapeFov + 10.0f);
+  }
+}
+
+TEST_F(MatchLook, TheStickAppearsWhereTheThumbGoesDown) {
+  UntilLive();
+  auto& input = runtime->Get<eng::InputSystem>();
+  const glm::vec2 down{420.0f, 330.0f};
+  input.PushPointer(3, down, true);
+  Frames(1);
+  const eng::Rect stick = RectOf("UjoyStick");
+  EXPECT_NEAR(stick.x + stick.width / 2.0f, down.x, 1.0f);
+  EXPECT_NEAR(stick.y + stick.height / 2.0f, down.y, 1.0f);
+  input.PushPointerMove(3, down + glm::vec2(0.0f, stick.height / 2.0f));
+  Frames(1);
+  EXPECT_NEAR(eng::Joystick::GetVerticalAxis("UjoyStick"), 1.0f, 0.02f);
+  EXPECT_NEAR(eng::Joystick::GetHorizontalAxis("UjoyStick"), 0.0f, 0.02f);
+  input.PushPointer(3, down + glm::vec2(0.0f, stick.height / 2.0f), false);
+  Frames(1);
+  EXPECT_EQ(eng::Joystick::GetVerticalAxis("UjoyStick"), 0.0f);
+  const eng::Rect rest = RectOf("UjoyStick");
+  EXPECT_LT(rest.x + rest.width / 2.0f, 200.0f) << "back at its resting place";
+  // A press on the right half is not the stick's.
+  input.PushPointer(3, {900.0f, 330.0f}, true);
+  Frames(1);
+  EXPECT_FALSE(eng::Joystick::Find("UjoyStick")->dragging());
+  input.PushPointer(3, {900.0f, 330.0f}, false);
+  Frames(1);
+}
+
+}  // namespace
+}  // namespace matchtest
