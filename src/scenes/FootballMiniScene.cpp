@@ -294,8 +294,8 @@ void BuildFootballMiniScene(eng::Runtime& rt) {
   path.points = {&spot, &middle, &end};
   eng::Ref<eng::BezierSpline> pathRef = &path;
   mini.soccerBallTemplate = [pathRef](eng::Runtime& runtime) -> SceneObject& { return BuildBall(runtime, pathRef); };
-  SceneObject& marker = Object(rt, "targetPont", {0.0f, 3.0f, 5.0f});
-  AddRenderer(marker, eng::Shape::Sphere, glm::vec3(0.35f), Color{1.0f, 0.9f, 0.2f, 0.8f}).castShadow = false;
+  SceneObject& marker = Object(rt, "targetPont", {0.0f, 3.0f, 0.0f});
+  AddRenderer(marker, eng::Shape::Sphere, glm::vec3(0.25f), Color{1.0f, 0.9f, 0.2f, 0.6f}).castShadow = false;
   mini.targetPont = &marker;
 
   // The kicker, his mark and the end of his run-up.
