@@ -18,7 +18,6 @@
 #include "data/GameData.h"
 #include "scenes/SceneParts.h"
 #include "services/GooglePlayRate.h"
-#include "services/GoogleAdMobController.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoGames.h"
 #include "services/OrvoInHouseAds.h"
@@ -303,7 +302,6 @@ eng::SceneObject& BuildServicesObjects(eng::Runtime& rt) {
   SceneObject& services = rt.CreateObject("OrvoServices");
   services.DontDestroyOnLoad();
   services.AddComponent<OrvoBridge>();
-  services.AddComponent<GoogleAdMobController>();
   services.AddComponent<OrvoInHouseAds>();
   services.AddComponent<OrvoShare>();
   services.AddComponent<OrvoGames>();
