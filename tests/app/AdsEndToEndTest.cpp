@@ -45,11 +45,12 @@ const char* const kScript =
     "11.0 tap AdCloseButton\n"       // closed after the end: 100 coins
     "12.0 tap buttonInterstitial\n"  // the first interstitial of the run
     "14.0 tap AdCloseButton\n"
-    "15.0 tap buttonInterstitial\n";  // inside the 30-second gap: dropped
+    "15.0 tap buttonInterstitial\n"  // inside the 30-second gap: dropped
+    "16.0 tap buttonOpenAd\n";       // the app-open ad loaded at the start
 const std::vector<std::pair<double, const char*>> kShots = {
     {1.5, "banner.png"}, {3.0, "video.png"}, {10.5, "video-end.png"}, {11.5, "paid.png"},
-    {13.0, "interstitial.png"}, {15.5, "paced.png"}};
-constexpr double kExitAfter = 16.0;
+    {13.0, "interstitial.png"}, {15.5, "paced.png"}, {17.0, "open.png"}};
+constexpr double kExitAfter = 17.0;
 
 /// The fixture page: a coin count, a free-coins button and an interstitial button; it asks for the banner and
 /// publishes a settings record that switches ads on with a 30-second gap, as the settings fetch would.
@@ -103,6 +104,9 @@ void BuildFixtureScene(eng::Runtime& rt) {
   eng::SceneObject& inter = element("buttonInterstitial", {200, 0}, {300, 90}, eng::Color::FromBytes(60, 60, 160));
   inter.AddComponent<eng::Button>().onClick.AddListener([] { OrvoBridge::ShowInterstitialAd(); }, &page);
   label(inter, "textInterstitial", "Interstitial");
+  eng::SceneObject& open = element("buttonOpenAd", {0, -150}, {300, 90}, eng::Color::FromBytes(120, 60, 140));
+  open.AddComponent<eng::Button>().onClick.AddListener([] { OrvoBridge::ShowOpenAd(); }, &page);
+  label(open, "textOpenAd", "Welcome ad");
 }
 
 std::string ReadAll(const std::string& path) {
@@ -215,4 +219,7 @@ TEST(AdsWindow, ARewardedVideoPaysOnlyWhenWatchedAndInterstitialsArePaced) {
   EXPECT_GT(Share(*shot["interstitial.png"], middle, creativeRed), 0.8f);
   EXPECT_LT(Share(*shot["paced.png"], middle, creativeRed), 0.05f);
   EXPECT_GT(Share(*shot["paced.png"], freeCoins, buttonGreen), 0.9f);
+  // The app-open ad covers the page with its own picture.
+  EXPECT_GT(Share(*shot["open.png"], middle, [](float r, float g, float b) { return r > 200 && g > 90 && g < 150 && b < 60; }),
+            0.8f);
 }

@@ -179,6 +179,7 @@ bool AdOverlay::Present(FullScreenContent content) {
   content_ = std::move(content);
   elapsed_ = 0.0f;
   completed_ = false;
+  secondsLeft_ = 0;
   BuildPage();
   // The game stops while a full-screen ad covers it, when the SDK was asked to pause it.
   if (auto* sdk = runtime().Find<AdSdk>(); sdk && sdk->pauseOnFullScreenAd() && !pausedGame_) {
@@ -278,8 +279,10 @@ void AdOverlay::Update() {
     const float length = std::max(sim.rewardedVideoSeconds, 0.01f);
     if (progress_) progress_->SetFillAmount(elapsed_ / length);
     completed_ = elapsed_ >= length;
-    if (status_) {
-      const int left = static_cast<int>(std::ceil(std::max(0.0f, length - elapsed_)));
+    // The text changes once a second, so it is written only then.
+    const int left = completed_ ? -1 : static_cast<int>(std::ceil(std::max(0.0f, length - elapsed_)));
+    if (status_ && left != secondsLeft_) {
+      secondsLeft_ = left;
       status_->SetText(completed_ ? "Reward earned: close the ad" : "Reward in " + std::to_string(left) + " s");
     }
   }

@@ -83,6 +83,7 @@ class AdOverlay final : public eng::Component {
   FullScreenContent content_;
   float elapsed_ = 0.0f;
   bool completed_ = false;
+  int secondsLeft_ = 0;  // shown on the rewarded video; -1 once it has ended
   bool pausedGame_ = false;
   float savedTimeScale_ = 1.0f;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,12 @@ TEST(SdkThreadTest, RunsJobsInTimeOrderOnlyOnceTheirTimeHasCome) {
   thread.AdvanceTo(1.0);
   EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
   EXPECT_EQ(thread.pending(), 1);  // the job at 5 s goes with the thread
+  // A job that throws is counted and the thread goes on.
+  thread.Post(1.0, [] { throw std::runtime_error("broken callback"); });
+  thread.Post(1.0, [&] { order.push_back(4); });
+  thread.AdvanceTo(1.5);
+  EXPECT_EQ(thread.TakeFailures(), 1);
+  EXPECT_EQ(order.back(), 4);
 }
 
 TEST(SdkThreadTest, NextFrameRunsOnTheDrainingThreadInQueueOrder) {
