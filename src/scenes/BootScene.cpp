@@ -303,12 +303,12 @@ eng::SceneObject& BuildServicesObjects(eng::Runtime& rt) {
   SceneObject& services = rt.CreateObject("OrvoServices");
   services.DontDestroyOnLoad();
   services.AddComponent<OrvoBridge>();
-  services.AddComponent<GoogleAdMobController>();
   services.AddComponent<OrvoInHouseAds>();
   services.AddComponent<OrvoShare>();
   services.AddComponent<OrvoGames>();
   services.AddComponent<OrvoSettings>();
   BuildServicesOverlay(rt);
+  AddAdServices(rt);  // the ad controller and the ad SDK's overlay, unless the app made them already
   return services;
 }
 
