@@ -69,7 +69,8 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   while (!frontend.quitRequested() && !eng::Application::quitRequested()) {
     frontend.PumpEvents(*runtime);
     const double now = frontend.Seconds();
-    const float dt = options.fixedStep ? 1.0f / 60.0f : static_cast<float>(now - last);
+    const float dt = options.frameTime > 0 ? options.frameTime
+                     : options.fixedStep ? 1.0f / 60.0f : static_cast<float>(now - last);
     last = now;
     runtime->Frame(dt);
     ++frames;

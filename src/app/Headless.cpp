@@ -22,7 +22,7 @@ int RunHeadless(const AppOptions& options, eng::Runtime& runtime) {
   InGameState_Script::finalResult.clear();
   std::uint64_t frames = 0;
   while (runtime.time().unscaledTime < limit) {
-    runtime.Frame(kFrame);
+    runtime.Frame(options.frameTime > 0 ? options.frameTime : kFrame);
     ++frames;
     if (summary && !InGameState_Script::finalResult.empty()) break;
     if (eng::Application::quitRequested()) break;

@@ -19,6 +19,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/UiLayout.h"
 #include "data/DressDataScriptable.h"
 #include "data/FootballTeamsDataScriptable.h"
 #include "platform/anim/AnimatorController.h"
@@ -27,6 +28,7 @@
 #include "scenes/BootScene.h"
 #include "minigame/MiniGameLevels.h"
 #include "scenes/Scenes.h"
+#include "sim/Autopilot.h"
 #include "services/GoogleAdMobController.h"
 #include "sim/Simulator.h"
 
@@ -44,6 +46,12 @@ bool ValidateAssets(const std::string& assets, std::string& error) {
       if (entry.path().extension() == ".json") eng::AnimatorController::LoadFile(entry.path().string());
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "sounds"))
       if (entry.path().extension() == ".json") eng::AudioClip::Load(entry.path().stem().string());
+    // Page layouts are built once into a throwaway runtime, which checks every member.
+    if (fs::is_directory(fs::path(assets) / "ui")) {
+      eng::Runtime scratch;
+      for (const auto& entry : fs::directory_iterator(fs::path(assets) / "ui"))
+        if (entry.path().extension() == ".json") eng::UiLayout::Build(scratch, "ui/" + entry.path().filename().string(), nullptr);
+    }
   } catch (const std::exception& e) {
     error = e.what();
     return false;
@@ -94,12 +102,12 @@ std::shared_ptr<ControlBindings> MatchControls() {
   c->Bind(eng::Key::Space, "PassButton");
   c->Bind(eng::Key::LeftControl, "KickButton");
   c->Bind(eng::Key::Escape, "PauseButton");
-  c->Bind(eng::Key::Escape, "ResumeButton");
+  c->Bind(eng::Key::Escape, "buttonResume");
   c->Bind(eng::GamepadButton::South, "PassButton");
   c->Bind(eng::GamepadButton::West, "KickButton");
   c->Bind(eng::GamepadButton::East, "KickButton");
   c->Bind(eng::GamepadButton::Start, "PauseButton");
-  c->Bind(eng::GamepadButton::Start, "ResumeButton");
+  c->Bind(eng::GamepadButton::Start, "buttonResume");
   return c;
 }
 
@@ -186,6 +194,11 @@ int main(int argc, char** argv) {
     auto& input = runtime->Get<eng::InputSystem>();
     input.AddSource(controls);
     if (script) eng::ScriptedInput::Run(*runtime, script);
+    if (options.autopilot) {
+      AutopilotConfig pilot;
+      pilot.seed = options.seed;
+      Autopilot::Attach(*runtime, pilot);
+    }
     AddAdServices(*runtime);
     return runtime;
   };

@@ -18,7 +18,6 @@
 #include "data/GameData.h"
 #include "scenes/SceneParts.h"
 #include "services/GooglePlayRate.h"
-#include "services/GoogleAdMobController.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoGames.h"
 #include "services/OrvoInHouseAds.h"

@@ -30,6 +30,7 @@
 #include "platform/ui/Texture.h"
 #include "scenes/MatchEnvironment.h"
 #include "scenes/MatchHud.h"
+#include "scenes/MatchPages.h"
 #include "scenes/SceneParts.h"
 
 namespace {
@@ -65,19 +66,21 @@ struct Slot {
   float zOponent;   // the computer's player
 };
 
-// A 4-4-2. The user's players start 20 units behind their home spots (homes at z -16, -8 and -2), so the
-// team walks up into shape when play begins; the kick-off puts everyone straight on the home spots.
+// A 4-4-2 lined up for the kick-off: the user's team kicks off, its first attacker stands at the ball, the
+// computer's attackers wait outside the centre circle. Homes lie 20 units up field of these spots: the user's
+// defenders at -12, midfielders near the halfway line and attackers around the computer's back line (+15);
+// the computer's defenders at +15, its midfield at +6 and its attackers in the user's half (-6).
 constexpr std::array<Slot, 10> kSlots = {{
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 0, -15.0f, -36.0f, 36.0f},
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 1, -5.0f, -36.0f, 36.0f},
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 2, 5.0f, -36.0f, 36.0f},
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 3, 15.0f, -36.0f, 36.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 0, -18.0f, -28.0f, 28.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 1, -6.0f, -28.0f, 28.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 2, 6.0f, -28.0f, 28.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 3, 18.0f, -28.0f, 28.0f},
-    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 0, -6.0f, -22.0f, 22.0f},
-    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 1, 6.0f, -22.0f, 22.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 0, -15.0f, -32.0f, 35.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 1, -5.0f, -33.0f, 35.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 2, 5.0f, -33.0f, 35.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 3, 15.0f, -32.0f, 35.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 0, -18.0f, -16.0f, 26.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 1, -6.0f, -19.0f, 26.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 2, 6.0f, -19.0f, 26.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 3, 18.0f, -16.0f, 26.0f},
+    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 0, -0.7f, -0.5f, 14.0f},
+    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 1, -10.0f, -2.0f, 14.0f},
 }};
 
 // The computer squad uses the next roster slots of each type, so its players carry other names (and other
@@ -99,18 +102,6 @@ SceneObject& Child(eng::Runtime& rt, std::string name, SceneObject& parent, glm:
   SceneObject& o = rt.CreateObject(std::move(name), &parent.transform());
   o.transform().SetLocalPosition(localPosition);
   return o;
-}
-
-// ------------------------------------------------------------------------------------------------ UI helpers
-
-eng::Button& AddButton(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
-                       glm::vec2 size, std::string label, Color color) {
-  SceneObject& o = UiObject(rt, name, parent, anchor, position, size);
-  AddImage(o, color, true);
-  auto& button = o.AddComponent<eng::Button>();
-  SceneObject& caption = UiObject(rt, name + "Label", o, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-  AddText(caption, std::move(label), 26);
-  return button;
 }
 
 // ------------------------------------------------------------------------------------------------ the pitch
@@ -325,34 +316,12 @@ Hud BuildHud(eng::Runtime& rt, InGameState_Script& director, Sphere& ball) {
   kick.onPointerDown.AddListener([ballRef] { if (ballRef) ballRef->KickPressed(); }, &ball);
   kick.onPointerUp.AddListener([ballRef] { if (ballRef) ballRef->KickReleased(); }, &ball);
 
-  // Pause page and its buttons; the result page's content comes with the result screen.
+  // The pause button; the pause and result pages come with the match pages.
   eng::Ref<InGameState_Script> dir = &director;
   auto& pause = AddRoundButton(rt, "PauseButton", root, {1.0f, 1.0f}, {-50.0f, -40.0f}, 64.0f,
                                HudPictures::PauseIcon(), Color{0.03f, 0.06f, 0.16f, 0.8f});
   pause.onClick.AddListener([dir] { if (dir) dir->PauseGame(); }, &director);
 
-  SceneObject& pausePage = UiObject(rt, "PausePage", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  pausePage.GetComponent<eng::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-  AddImage(pausePage, Color{0.0f, 0.0f, 0.0f, 0.6f}, true);
-  SceneObject& pauseTitle = UiObject(rt, "PauseTitle", pausePage, {0.5f, 0.5f}, {0.0f, 180.0f}, {400.0f, 90.0f});
-  AddText(pauseTitle, "Paused", 64);
-  auto& resume = AddButton(rt, "ResumeButton", pausePage, {0.5f, 0.5f}, {0.0f, 50.0f}, {280.0f, 80.0f}, "Resume",
-                           Color{0.2f, 0.6f, 0.3f, 0.9f});
-  resume.onClick.AddListener([dir] { if (dir) dir->ResumeGame(); }, &director);
-  auto& retry = AddButton(rt, "RetryButton", pausePage, {0.5f, 0.5f}, {0.0f, -50.0f}, {280.0f, 80.0f}, "Retry",
-                          Color{0.2f, 0.4f, 0.8f, 0.9f});
-  retry.onClick.AddListener([dir] { if (dir) dir->OnRetryGame(); }, &director);
-  auto& home = AddButton(rt, "HomeButton", pausePage, {0.5f, 0.5f}, {0.0f, -150.0f}, {280.0f, 80.0f}, "Home",
-                         Color{0.6f, 0.3f, 0.2f, 0.9f});
-  home.onClick.AddListener([dir] { if (dir) dir->OnHomeClick(); }, &director);
-  pausePage.SetActive(false);
-  director.pausePage = &pausePage;
-
-  SceneObject& resultPage = UiObject(rt, "ResultPage", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  resultPage.GetComponent<eng::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-  AddImage(resultPage, Color{0.0f, 0.0f, 0.0f, 0.7f}, true);
-  resultPage.SetActive(false);
-  director.resultPage = &resultPage;
   return hud;
 }
 
@@ -401,10 +370,10 @@ void BuildFootballMatchScene(eng::Runtime& rt) {
   // The main camera carries the director (and the camera controller of the environment).
   SceneObject& cameraObject = rt.CreateObject("Main Camera");
   cameraObject.SetTag("MainCamera");
-  cameraObject.transform().SetPosition({0.0f, 14.0f, -24.0f});
+  cameraObject.transform().SetPosition({0.0f, 9.0f, -17.0f});
   cameraObject.transform().LookAt({0.0f, 0.0f, 0.0f});
   auto& camera = cameraObject.AddComponent<eng::Camera>();
-  camera.fieldOfView = 50.0f;
+  camera.fieldOfView = 56.0f;
   camera.drawSky = true;
   camera.backgroundColor = Color::FromBytes(176, 204, 232);
   camera.skyZenith = Color::FromBytes(44, 98, 184);
@@ -455,6 +424,8 @@ void BuildFootballMatchScene(eng::Runtime& rt) {
   }
   director.playerNamesManager = &names("PlayerNamesManager", mine, parts.keeper);
   director.opponentPlayerNamesManager = &names("OpponentPlayerNamesManager", theirs, parts.keeperOponent);
+
+  BuildMatchPages(rt, director);
 }
 
 void RegisterFootballMatchScene() { eng::Runtime::RegisterScene(kFootballMatchScene, BuildFootballMatchScene); }

@@ -166,7 +166,7 @@ Hud ReadHud() {
   if (InGameState_Script* director = InGameState_Script::instance.get(); director && director->pausePage)
     director->pausePage->SetActive(true);  // to measure its title; this runtime is thrown away
   for (const char* name : {"FlagYou", "FlagOpponent", "ScoreYou", "ScoreOpponent", "Timer", "PassButton", "KickButton",
-                           "PauseButton", "UjoyStick", "GoalInTheMatch", "PauseTitle", "ResumeButton"}) {
+                           "PauseButton", "UjoyStick", "GoalInTheMatch", "PauseTitle", "buttonResume"}) {
     eng::SceneObject* o = rt.Find(name);
     if (auto* rect = o ? o->GetComponent<eng::RectTransform>() : nullptr) hud.rects[name] = rect->ScreenRect();
   }
@@ -240,7 +240,7 @@ TEST(EndToEnd, AScriptedMatchPlaysInAWindow) {
   const eng::Rect all{0, 0, 1280, 720};
   std::vector<eng::Rect> hudRects;
   for (const auto& [name, rect] : hud.rects)
-    if (std::string(name) != "PauseTitle" && std::string(name) != "ResumeButton") hudRects.push_back(rect);
+    if (std::string(name) != "PauseTitle" && std::string(name) != "buttonResume") hudRects.push_back(rect);
 
   // The pitch fills the middle of the view.
   EXPECT_GT(shot.Share(centre, Green), 0.6f);

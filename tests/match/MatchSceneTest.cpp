@@ -91,7 +91,7 @@ TEST_F(MatchSceneTest, HoldsBothSquadsTheBallTheCameraAndTheHud) {
 
 TEST_F(MatchSceneTest, ThePauseButtonPausesThePage) {
   auto script = std::make_shared<eng::ScriptedInput>();
-  script->AtFrame(10).Tap("PauseButton").AtFrame(20).Tap("ResumeButton");
+  script->AtFrame(10).Tap("PauseButton").AtFrame(20).Tap("buttonResume");
   eng::ScriptedInput::Run(*runtime, script);
   Frames(12);
   EXPECT_EQ(runtime->time().timeScale, 0.0f);

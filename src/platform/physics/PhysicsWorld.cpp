@@ -46,6 +46,7 @@ struct BodyNative;
 /// The local values of one transform of a collider's chain, as its Bullet side was last built from them.
 struct PoseKey {
   const Transform* transform = nullptr;
+  std::uint32_t version = 0;  // the transform's version when the values were taken
   glm::vec3 position{0.0f};
   glm::quat rotation{1, 0, 0, 0};
   glm::vec3 scale{1.0f};
@@ -794,19 +795,23 @@ struct PhysicsWorld::Impl {
   }
 
   /// True when no transform the collider's shape and pose depend on has changed since StoreKey: its own
-  /// chain up to the root, except the position (and, at the root, the rotation) of the body carrying it.
-  /// Compared bit for bit: cheap, and a value that only looks different costs one needless sync.
-  static bool KeyMatches(const ColliderNative& c) {
+  /// chain up to the root, except the position (and, at the root, the rotation) of the body carrying it. A
+  /// link whose version is unchanged is unchanged; one written since is compared bit for bit (cheap, and a
+  /// value that only looks different costs one needless sync), and its version is kept when it still matches.
+  static bool KeyMatches(ColliderNative& c) {
     const Transform* carrier = CarrierOf(c);
-    const PoseKey* k = c.key.data();
-    const PoseKey* const end = k + c.key.size();
+    PoseKey* k = c.key.data();
+    PoseKey* const end = k + c.key.size();
     for (const Transform* t = &c.owner->transform(); t; t = t->parent(), ++k) {
-      if (k == end || k->transform != t || !Same(k->scale, t->localScale())) return false;
+      if (k == end || k->transform != t) return false;
+      if (k->version == t->version()) continue;
+      if (!Same(k->scale, t->localScale())) return false;
       if (t == carrier) {
         if (t->parent() && !Same(k->rotation, t->localRotation())) return false;
       } else if (!Same(k->position, t->localPosition()) || !Same(k->rotation, t->localRotation())) {
         return false;
       }
+      k->version = t->version();
     }
     return k == end;
   }
@@ -819,7 +824,7 @@ struct PhysicsWorld::Impl {
   static void StoreKey(ColliderNative& c) {
     c.key.clear();
     for (const Transform* t = &c.owner->transform(); t; t = t->parent())
-      c.key.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+      c.key.push_back({t, t->version(), t->localPosition(), t->localRotation(), t->localScale()});
   }
 
   /// Brings one collider's Bullet shape and pose in line with its component and transform. Callers that only

@@ -35,11 +35,11 @@ void UiScaler::Refresh() {
     for (const Variant& v : variants)
       if (RectTransform* r = v.rect.get()) (orientation ? v.portrait : v.landscape).ApplyTo(*r);
   }
-  if (w == width_ && h == height_) return;
+  if (reference <= 0.0f || (w == width_ && h == height_)) return;
   width_ = w;
   height_ = h;
   const float shortSide = static_cast<float>(std::min(w, h));
-  scale_ = reference > 0.0f ? shortSide / reference : 1.0f;
+  scale_ = shortSide / reference;
   if (RectTransform* r = GetComponent<RectTransform>()) {
     r->SetAnchor({0.5f, 0.5f});
     r->SetPivot({0.5f, 0.5f});
@@ -75,13 +75,12 @@ class Builder {
       }
       if (!root) Fail(top, "no \"root\" member");
       SceneObject& made = Node(*root, parent, 0, -1);
-      if (reference > 0.0f) {
+      // A layout nested in a scaled one has no reference of its own; its scaler only follows the orientation.
+      if (reference > 0.0f || !variants_.empty()) {
         auto& scaler = made.AddComponent<UiScaler>();
         scaler.reference = reference;
         scaler.variants = std::move(variants_);
         if (!rt_.building()) scaler.Refresh();
-      } else if (!variants_.empty()) {
-        Fail(*root, "portrait rects need a \"reference\" short side");
       }
       return made;
     } catch (const ParseError& e) {

@@ -33,7 +33,7 @@ class UiScaler final : public Component {
     Ref<RectTransform> rect;
     UiRectDef landscape, portrait;
   };
-  /// Short side in reference pixels (default 720).
+  /// Short side in reference pixels (default 720); 0 for a layout built inside a scaled one (orientation only).
   float reference = 720.0f;
   std::vector<Variant> variants;
 

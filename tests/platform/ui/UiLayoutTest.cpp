@@ -104,7 +104,6 @@ TEST_F(UiLayoutTest, ABadFileIsRefusedWithItsPlace) {
       {R"({"root": {"name": "A", "repeat": 1000}})", "root.repeat: needs a number from 1 to 64"},
       {R"({"root": {"children": []}})", "root: no \"name\""},
       {R"({"root": {"name": "A", "slider": "Nope"}})", "no child image \"Nope\""},
-      {R"({"root": {"name": "A", "portrait": {"pos": [0, 1]}}})", "portrait rects need a \"reference\""},
       {R"({"root": {"name": "A")", "page.json: line 1"},
       {R"({"root": [)", "page.json"},
   };
