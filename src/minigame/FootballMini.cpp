@@ -115,11 +115,12 @@ void FootballMini::Start() {
 void FootballMini::SetGoal() {
   for (const auto& level : listOfMiniLevel)
     if (FootballMiniLevelManager* l = level.get()) l->gameObject().SetActive(false);
-  if (GameData::GetLevel() >= static_cast<int>(listOfMiniLevel.size())) GameData::SetLevel(1);
+  // Past the last level play starts again at 1; so does a stored level below 1 (a damaged profile), which
+  // would otherwise choose the unused level 0 or read outside the list.
+  const int stored0 = GameData::GetLevel();
+  if (stored0 >= static_cast<int>(listOfMiniLevel.size()) || stored0 < 1) GameData::SetLevel(1);
   const int stored = GameData::GetLevel();
-  // A stored level below 1 (a damaged profile) plays level 1 rather than reading outside the list.
-  const int index = stored >= 1 ? stored : 1;
-  if (index < static_cast<int>(listOfMiniLevel.size())) currentLevel = listOfMiniLevel[static_cast<size_t>(index)];
+  if (stored < static_cast<int>(listOfMiniLevel.size())) currentLevel = listOfMiniLevel[static_cast<size_t>(stored)];
   if (FootballMiniLevelManager* level = currentLevel.get()) level->gameObject().SetActive(true);
   eng::Analytics::AddProgressionEvent(eng::ProgressionStatus::Start, "Level" + std::to_string(stored),
                                       "GlobalLevel" + std::to_string(GameData::GetGlobalLevel()));

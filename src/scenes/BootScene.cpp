@@ -16,9 +16,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "data/GameData.h"
+#include "menus/MenuWF.h"
 #include "scenes/SceneParts.h"
 #include "services/GooglePlayRate.h"
-#include "services/GoogleAdMobController.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoGames.h"
 #include "services/OrvoInHouseAds.h"
@@ -303,16 +303,18 @@ eng::SceneObject& BuildServicesObjects(eng::Runtime& rt) {
   SceneObject& services = rt.CreateObject("OrvoServices");
   services.DontDestroyOnLoad();
   services.AddComponent<OrvoBridge>();
-  services.AddComponent<GoogleAdMobController>();
   services.AddComponent<OrvoInHouseAds>();
   services.AddComponent<OrvoShare>();
   services.AddComponent<OrvoGames>();
   services.AddComponent<OrvoSettings>();
   BuildServicesOverlay(rt);
+  AddAdServices(rt);  // the ad controller and the ad SDK's overlay, unless the app made them already
   return services;
 }
 
 void RegisterBootScene() {
   eng::Runtime::RegisterScene(kBootSceneName, BuildBoot);
+  // The menus ask for the rating prompt through this hook.
+  MenuWF::inAppReview = [](eng::Runtime& rt) { MakeInAppReview(rt); };
   eng::Runtime::RegisterScene("Services_Showcase", BuildShowcase);
 }

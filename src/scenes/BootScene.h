@@ -1,5 +1,5 @@
 // The boot scene "Boot": the services objects that live for the whole run (facade, remote settings, other games,
-// in-house ads, share rewards, ad controller, and the overlay with toasts and promotion pages), then the consent
+// in-house ads, share rewards, and the overlay with toasts and promotion pages), then the consent
 // screen, which hands over to "Menu" (or, while the game has no menu, the next best scene).
 #pragma once
 

@@ -66,19 +66,21 @@ struct Slot {
   float zOponent;   // the computer's player
 };
 
-// A 4-4-2. The user's players start 20 units behind their home spots (homes at z -16, -8 and -2), so the
-// team walks up into shape when play begins; the kick-off puts everyone straight on the home spots.
+// A 4-4-2 lined up for the kick-off: the user's team kicks off, its first attacker stands at the ball, the
+// computer's attackers wait outside the centre circle. Homes lie 20 units up field of these spots: the user's
+// defenders at -12, midfielders near the halfway line and attackers around the computer's back line (+15);
+// the computer's defenders at +15, its midfield at +6 and its attackers in the user's half (-6).
 constexpr std::array<Slot, 10> kSlots = {{
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 0, -15.0f, -36.0f, 36.0f},
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 1, -5.0f, -36.0f, 36.0f},
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 2, 5.0f, -36.0f, 36.0f},
-    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 3, 15.0f, -36.0f, 36.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 0, -18.0f, -28.0f, 28.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 1, -6.0f, -28.0f, 28.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 2, 6.0f, -28.0f, 28.0f},
-    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 3, 18.0f, -28.0f, 28.0f},
-    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 0, -6.0f, -22.0f, 22.0f},
-    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 1, 6.0f, -22.0f, 22.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 0, -15.0f, -32.0f, 35.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 1, -5.0f, -33.0f, 35.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 2, 5.0f, -33.0f, 35.0f},
+    {Player_Script::TypePlayer::DEFENDER, EPlayerType::defenders, 3, 15.0f, -32.0f, 35.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 0, -18.0f, -16.0f, 26.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 1, -6.0f, -19.0f, 26.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 2, 6.0f, -19.0f, 26.0f},
+    {Player_Script::TypePlayer::MIDDLER, EPlayerType::midFielders, 3, 18.0f, -16.0f, 26.0f},
+    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 0, -0.7f, -0.5f, 14.0f},
+    {Player_Script::TypePlayer::ATTACKER, EPlayerType::attacker, 1, -10.0f, -2.0f, 14.0f},
 }};
 
 // The computer squad uses the next roster slots of each type, so its players carry other names (and other
@@ -368,10 +370,10 @@ void BuildFootballMatchScene(eng::Runtime& rt) {
   // The main camera carries the director (and the camera controller of the environment).
   SceneObject& cameraObject = rt.CreateObject("Main Camera");
   cameraObject.SetTag("MainCamera");
-  cameraObject.transform().SetPosition({0.0f, 14.0f, -24.0f});
+  cameraObject.transform().SetPosition({0.0f, 9.0f, -17.0f});
   cameraObject.transform().LookAt({0.0f, 0.0f, 0.0f});
   auto& camera = cameraObject.AddComponent<eng::Camera>();
-  camera.fieldOfView = 50.0f;
+  camera.fieldOfView = 56.0f;
   camera.drawSky = true;
   camera.backgroundColor = Color::FromBytes(176, 204, 232);
   camera.skyZenith = Color::FromBytes(44, 98, 184);

@@ -16,6 +16,8 @@
 #include "minigame/SoccerMiniBall.h"
 #include "minigame/TimeUpPage.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/path/BezierSpline.h"
 #include "platform/path/PathFollower.h"
@@ -26,19 +28,15 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
 #include "scenes/SceneParts.h"
 
 namespace {
 
 using eng::Color;
 using eng::SceneObject;
-using SceneParts::AddImage;
 using SceneParts::AddRenderer;
-using SceneParts::AddText;
-using SceneParts::UiObject;
 
 // The ball spot is the origin; the shot runs toward +z, the goal line is kGoalLineZ away.
 constexpr float kGoalLineZ = 20.0f;
@@ -177,7 +175,13 @@ HumanTarget& BuildDummy(eng::Runtime& rt, const std::string& name, const MiniDum
 }
 
 void BuildLevels(eng::Runtime& rt, FootballMini& controller) {
-  const std::shared_ptr<const MiniGameLevels> data = MiniGameLevels::Shared();
+  std::shared_ptr<const MiniGameLevels> data;
+  try {
+    data = MiniGameLevels::Shared();
+  } catch (const eng::AssetError& e) {
+    eng::LogError(std::string("FootballMini: no levels: ") + e.what());
+    return;
+  }
   for (size_t i = 0; i < data->levels.size(); ++i) {
     const MiniLevelData& l = data->levels[i];
     SceneObject& o = rt.CreateObject("Level" + std::to_string(i));
@@ -192,85 +196,56 @@ void BuildLevels(eng::Runtime& rt, FootballMini& controller) {
 
 // ------------------------------------------------------------------------------------------------ the pages
 
-eng::Button& PageButton(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 position, std::string label,
-                        Color color, glm::vec2 size = {300.0f, 84.0f}, glm::vec2 anchor = {0.5f, 0.5f}) {
-  SceneObject& o = UiObject(rt, name, parent, anchor, position, size);
-  AddImage(o, color, true);
-  auto& button = o.AddComponent<eng::Button>();
-  AddText(UiObject(rt, name + "Label", o, {0.5f, 0.5f}, {0.0f, 0.0f}, size), std::move(label), 30);
-  return button;
-}
-
-/// A full-screen page with a dimmed back and a centred panel; hidden.
-SceneObject& Page(eng::Runtime& rt, std::string name, SceneObject& canvas, std::string title, Color titleColor) {
-  SceneObject& page = UiObject(rt, name, canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  page.GetComponent<eng::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-  AddImage(page, Color{0.0f, 0.0f, 0.0f, 0.55f}, true);
-  AddImage(UiObject(rt, name + "Panel", page, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 440.0f}),
-           Color{0.08f, 0.16f, 0.3f, 0.92f});
-  AddText(UiObject(rt, name + "Title", page, {0.5f, 0.5f}, {0.0f, 160.0f}, {520.0f, 80.0f}), std::move(title), 54,
-          titleColor);
-  page.SetActive(false);
-  return page;
-}
-
-void BuildHud(eng::Runtime& rt, SceneObject& canvas, FootballMini& mini) {
-  const glm::vec2 top{0.5f, 1.0f};
-  AddImage(UiObject(rt, "textTimerBack", canvas, {0.0f, 1.0f}, {110.0f, -45.0f}, {170.0f, 56.0f}),
-           Color{0.0f, 0.0f, 0.0f, 0.4f});
-  mini.textTimer = &AddText(UiObject(rt, "textTimer", canvas, {0.0f, 1.0f}, {110.0f, -45.0f}, {170.0f, 56.0f}), "00:00", 40);
-  SceneObject& goals = UiObject(rt, "textGoal", canvas, top, {0.0f, -45.0f}, {200.0f, 60.0f});
-  mini.textGoal = &AddText(goals, "0/0", 44, Color::FromBytes(255, 230, 80));
-  mini.buttonPause = &PageButton(rt, "buttonPause", canvas, {-60.0f, -50.0f}, "II", Color{0.0f, 0.0f, 0.0f, 0.5f},
-                                 {80.0f, 70.0f}, {1.0f, 1.0f});
-
-  SceneObject& help = UiObject(rt, "helpDraw", canvas, top, {0.0f, -120.0f}, {620.0f, 70.0f});
-  AddImage(help, Color{0.0f, 0.0f, 0.0f, 0.35f});
-  AddText(UiObject(rt, "helpDrawText", help, {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 70.0f}),
-          "Swipe from the ball to the goal - curve it past the dummies", 26);
-  help.SetActive(false);
-  mini.helpDraw = &help;
-
-  SceneObject& flyer = UiObject(rt, "goalFlyer", canvas, {0.5f, 0.5f}, {0.0f, 80.0f}, {700.0f, 160.0f});
-  AddText(flyer, "GOAL!", 120, Color::FromBytes(255, 230, 80));
-  flyer.AddComponent<eng::Animator>().SetController("anim/caption");
-  flyer.AddComponent<AnimationEvent>();
-  flyer.SetActive(false);
-  mini.goalFlyer = &flyer;
-}
-
+/// The HUD and the pages come from the layout assets/ui/minigame.json; here they get their components and are
+/// handed to the controller. A part the layout lacks stays empty, and the controller then does without it.
 void BuildPages(eng::Runtime& rt, SceneObject& canvas, FootballMini& mini) {
-  const Color green{0.2f, 0.6f, 0.3f, 0.95f}, blue{0.2f, 0.4f, 0.8f, 0.95f}, red{0.7f, 0.3f, 0.2f, 0.95f};
-  const Color gold = Color::FromBytes(255, 230, 80);
+  using eng::UiLayout;
+  SceneObject* built = nullptr;
+  try {
+    built = &UiLayout::Build(rt, "ui/minigame.json", &canvas.transform());
+  } catch (const eng::AssetError& e) {
+    eng::LogError(std::string("FootballMini: no HUD or pages: ") + e.what());
+    return;
+  }
+  SceneObject& ui = *built;
+  const auto object = [&](const char* path) { return eng::Ref<SceneObject>(UiLayout::Find(ui, path)); };
+  const auto text = [&](const char* path) { return eng::Ref<eng::Text>(UiLayout::Get<eng::Text>(ui, path)); };
+  const auto button = [&](const char* path) { return eng::Ref<eng::Button>(UiLayout::Get<eng::Button>(ui, path)); };
 
-  SceneObject& target = Page(rt, "targetPage", canvas, "Level goal", gold);
-  mini.textTarget = &AddText(UiObject(rt, "textTarget", target, {0.5f, 0.5f}, {0.0f, 30.0f}, {520.0f, 100.0f}), "", 64);
-  mini.buttonTargetPageOk = &PageButton(rt, "buttonTargetPageOk", target, {0.0f, -130.0f}, "OK", green);
-  mini.targetPage = &target;
+  mini.textTimer = text("textTimer");
+  mini.textGoal = text("textGoal");
+  mini.buttonPause = button("buttonPause");
+  mini.helpDraw = object("helpDraw");
+  mini.goalFlyer = object("goalFlyer");
+  if (SceneObject* flyer = mini.goalFlyer.get()) {
+    flyer->AddComponent<eng::Animator>().SetController("anim/caption");
+    flyer->AddComponent<AnimationEvent>();
+  }
+  mini.targetPage = object("targetPage");
+  mini.textTarget = text("targetPage/textTarget");
+  mini.buttonTargetPageOk = button("targetPage/buttonTargetPageOk");
 
-  SceneObject& pause = Page(rt, "pausePage", canvas, "Paused", Color::White());
-  auto& pauseButtons = pause.AddComponent<FootballMiniPause>();
-  pauseButtons.buttonResume = &PageButton(rt, "buttonResume", pause, {0.0f, 50.0f}, "Resume", green);
-  pauseButtons.buttonRestart = &PageButton(rt, "buttonRestart", pause, {0.0f, -50.0f}, "Restart", blue);
-  pauseButtons.buttonHome = &PageButton(rt, "buttonHome", pause, {0.0f, -150.0f}, "Home", red);
-  pauseButtons.buttonClose = &PageButton(rt, "buttonClose", pause, {250.0f, 190.0f}, "X", red, {64.0f, 64.0f});
-  mini.pausePage = &pause;
-
-  SceneObject& complete = Page(rt, "practicePage", canvas, "Level complete", gold);
-  auto& practice = complete.AddComponent<PracticePage>();
-  practice.textResult = &AddText(UiObject(rt, "textResult", complete, {0.5f, 0.5f}, {0.0f, 60.0f}, {520.0f, 90.0f}), "", 72);
-  AddText(UiObject(rt, "textTotalBallsCaption", complete, {0.5f, 0.5f}, {-60.0f, -30.0f}, {260.0f, 60.0f}), "Balls used", 32);
-  practice.textTotalBalls =
-      &AddText(UiObject(rt, "textTotalBalls", complete, {0.5f, 0.5f}, {110.0f, -30.0f}, {100.0f, 60.0f}), "0", 40, gold);
-  practice.butttonNext = &PageButton(rt, "butttonNext", complete, {0.0f, -140.0f}, "Next", green);
-  mini.practicePage = &practice;
-
-  SceneObject& up = Page(rt, "timeUpPage", canvas, "Time up!", Color::FromBytes(255, 110, 90));
-  AddText(UiObject(rt, "timeUpPageText", up, {0.5f, 0.5f}, {0.0f, 60.0f}, {520.0f, 60.0f}), "The clock ran out", 32);
-  auto& timeUp = up.AddComponent<TimeUpPage>();
-  timeUp.buttonRety = &PageButton(rt, "buttonRety", up, {0.0f, -30.0f}, "Retry", blue);
-  timeUp.buttonPlayMatch = &PageButton(rt, "buttonPlayMatch", up, {0.0f, -130.0f}, "Watch video - Menu", green, {360.0f, 84.0f});
-  mini.timeUpPage = &timeUp;
+  mini.pausePage = object("pausePage");
+  if (SceneObject* pause = mini.pausePage.get()) {
+    auto& buttons = pause->AddComponent<FootballMiniPause>();
+    buttons.buttonResume = button("pausePage/buttonResume");
+    buttons.buttonRestart = button("pausePage/buttonRestart");
+    buttons.buttonHome = button("pausePage/buttonHome");
+    buttons.buttonClose = button("pausePage/buttonClose");
+  }
+  if (SceneObject* complete = UiLayout::Find(ui, "practicePage")) {
+    auto& practice = complete->AddComponent<PracticePage>();
+    practice.textResult = text("practicePage/textResult");
+    practice.textTotalBalls = text("practicePage/textTotalBalls");
+    practice.butttonNext = button("practicePage/butttonNext");
+    mini.practicePage = &practice;
+  }
+  if (SceneObject* up = UiLayout::Find(ui, "timeUpPage")) {
+    auto& timeUp = up->AddComponent<TimeUpPage>();
+    timeUp.buttonRety = button("timeUpPage/buttonRety");
+    timeUp.buttonPlayMatch = button("timeUpPage/buttonPlayMatch");
+    mini.timeUpPage = &timeUp;
+  }
 }
 
 // ------------------------------------------------------------------------------------------------ the ball
@@ -319,8 +294,8 @@ void BuildFootballMiniScene(eng::Runtime& rt) {
   path.points = {&spot, &middle, &end};
   eng::Ref<eng::BezierSpline> pathRef = &path;
   mini.soccerBallTemplate = [pathRef](eng::Runtime& runtime) -> SceneObject& { return BuildBall(runtime, pathRef); };
-  SceneObject& marker = Object(rt, "targetPont", {0.0f, 3.0f, 5.0f});
-  AddRenderer(marker, eng::Shape::Sphere, glm::vec3(0.35f), Color{1.0f, 0.9f, 0.2f, 0.8f}).castShadow = false;
+  SceneObject& marker = Object(rt, "targetPont", {0.0f, 3.0f, 0.0f});
+  AddRenderer(marker, eng::Shape::Sphere, glm::vec3(0.25f), Color{1.0f, 0.9f, 0.2f, 0.6f}).castShadow = false;
   mini.targetPont = &marker;
 
   // The kicker, his mark and the end of his run-up.
@@ -357,7 +332,6 @@ void BuildFootballMiniScene(eng::Runtime& rt) {
 
   SceneObject& canvas = rt.CreateObject("Canvas");
   canvas.AddComponent<eng::Canvas>();
-  BuildHud(rt, canvas, mini);
   BuildPages(rt, canvas, mini);
 }
 

@@ -593,8 +593,8 @@ MatchEnvironmentParts BuildMatchEnvironment(eng::Runtime& rt, const MatchEnviron
   if (in.mainCamera) {
     auto& camera = in.mainCamera->AddComponent<Camera_Script>();
     if (in.ball) camera.target = &in.ball->gameObject();
-    camera.ballTargetOffsetPos = {0.0f, 12.0f, -18.0f};
-    camera.playerTargetOffsetPos = {0.0f, 9.0f, -13.0f};
+    camera.ballTargetOffsetPos = {0.0f, 9.0f, -17.0f};
+    camera.playerTargetOffsetPos = {0.0f, 7.0f, -13.0f};
     camera.yOffsetForPlayer = 1.0f;
     parts.camera = &camera;
   }

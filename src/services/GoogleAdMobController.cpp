@@ -92,6 +92,8 @@ void GoogleAdMobController::StartAds() {
       }
     }
   });
+  // A rewarded interstitial asked for while ads were off was never loaded; it is asked for again now.
+  if (resultIRV == eEventResult::requested && !irvLoading_) resultIRV = eEventResult::none;
   // The first loads start without waiting for the adapters.
   DoActionInt();
   DoActionRV();
@@ -202,10 +204,7 @@ std::function<void()> GoogleAdMobController::HandedOverTo(Handler handler, const
   };
 }
 
-void GoogleAdMobController::NotReady() {
-  eng::Log(std::string("No rewarded ad at hand: ") + kNotReadyToast);
-  OrvoBridge::ToastMessage(kNotReadyToast);
-}
+void GoogleAdMobController::NotReady() { OrvoBridge::ToastMessage(kNotReadyToast); }
 
 // ------------------------------------------------------------------------------------------------ banner
 
@@ -335,6 +334,7 @@ void GoogleAdMobController::ShowRewardedAd() {
 
 void GoogleAdMobController::RequestAndLoadRewardedInterstitialAd() {
   if (disableAds) return;
+  irvLoading_ = true;
   // Everything the SDK reports here arrives on its own thread and is handed to the main thread before it acts.
   ads::RewardedInterstitialAd::Load(
       AdUnitIds::ForRunningPlatform().Rewarded_Interstitial_Id, CreateAdRequest(),
@@ -342,6 +342,7 @@ void GoogleAdMobController::RequestAndLoadRewardedInterstitialAd() {
         ads::NextFrame::Post([self, ad, failed = error.has_value()] {
           GoogleAdMobController* c = self.get();
           if (!c) return;
+          c->irvLoading_ = false;
           if (failed || !ad) {
             c->OnAdIRV("FailedToLoad");
             return;

@@ -138,6 +138,8 @@ class GoogleAdMobController : public eng::Component {
   bool HasBannerView() const;
 
  private:
+  /// A rewarded-interstitial load is on its way (its state may read `requested` without one after ads were off).
+  bool irvLoading_ = false;
   using Handler = void (GoogleAdMobController::*)(std::string_view);
   /// Tells the player there is no rewarded ad to show.
   void NotReady();

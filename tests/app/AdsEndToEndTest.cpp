@@ -17,6 +17,7 @@
 
 #include "app/DesktopLoop.h"
 #include "app/Options.h"
+#include "app/server/StandInServer.h"
 #include "data/GameData.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
@@ -45,11 +46,12 @@ const char* const kScript =
     "11.0 tap AdCloseButton\n"       // closed after the end: 100 coins
     "12.0 tap buttonInterstitial\n"  // the first interstitial of the run
     "14.0 tap AdCloseButton\n"
-    "15.0 tap buttonInterstitial\n";  // inside the 30-second gap: dropped
+    "15.0 tap buttonInterstitial\n"  // inside the 30-second gap: dropped
+    "16.0 tap buttonOpenAd\n";       // the app-open ad loaded at the start
 const std::vector<std::pair<double, const char*>> kShots = {
     {1.5, "banner.png"}, {3.0, "video.png"}, {10.5, "video-end.png"}, {11.5, "paid.png"},
-    {13.0, "interstitial.png"}, {15.5, "paced.png"}};
-constexpr double kExitAfter = 16.0;
+    {13.0, "interstitial.png"}, {15.5, "paced.png"}, {17.0, "open.png"}};
+constexpr double kExitAfter = 17.0;
 
 /// The fixture page: a coin count, a free-coins button and an interstitial button; it asks for the banner and
 /// publishes a settings record that switches ads on with a 30-second gap, as the settings fetch would.
@@ -103,11 +105,21 @@ void BuildFixtureScene(eng::Runtime& rt) {
   eng::SceneObject& inter = element("buttonInterstitial", {200, 0}, {300, 90}, eng::Color::FromBytes(60, 60, 160));
   inter.AddComponent<eng::Button>().onClick.AddListener([] { OrvoBridge::ShowInterstitialAd(); }, &page);
   label(inter, "textInterstitial", "Interstitial");
+  eng::SceneObject& open = element("buttonOpenAd", {0, -150}, {300, 90}, eng::Color::FromBytes(120, 60, 140));
+  open.AddComponent<eng::Button>().onClick.AddListener([] { OrvoBridge::ShowOpenAd(); }, &page);
+  label(open, "textOpenAd", "Welcome ad");
 }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Shell quoting for one argument.
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
 }
 
 bool OnPath(const std::string& program) {
@@ -215,4 +227,43 @@ TEST(AdsWindow, ARewardedVideoPaysOnlyWhenWatchedAndInterstitialsArePaced) {
   EXPECT_GT(Share(*shot["interstitial.png"], middle, creativeRed), 0.8f);
   EXPECT_LT(Share(*shot["paced.png"], middle, creativeRed), 0.05f);
   EXPECT_GT(Share(*shot["paced.png"], freeCoins, buttonGreen), 0.9f);
+  // The app-open ad covers the page with its own picture.
+  EXPECT_GT(Share(*shot["open.png"], middle, [](float r, float g, float b) { return r > 200 && g > 90 && g < 150 && b < 60; }),
+            0.8f);
+}
+
+TEST(AdsWindow, TheGameFetchesItsSettingsShowsTheAppOpenAdAfterConsentAndTheBannerInTheMatch) {
+  if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  standin::Server server;
+  std::string error;
+  ASSERT_TRUE(server.Start({std::string(SOCCER_ASSETS_DIR) + "/../tools/server"}, error)) << error;
+  test::TempDir dir;
+  dir.Write("script.txt", "3.0 tap buttonContinue\n7.0 tap AdCloseButton\n");
+  const std::string base = server.base() + "/orvo/";
+  const std::string command =
+      "env SOCCER_ASSETS=" + Quoted(SOCCER_ASSETS_DIR) + " SOCCER_DATA_DIR=" + Quoted(dir.File("data")) +
+      " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0"
+      " xvfb-run -a -s '-screen 0 1280x720x24' " + Quoted(SOCCER_GAME_BINARY) + " --fixed-step --mute" +
+      " --set " + Quoted("serverFolderUrl=" + base) + " --set " + Quoted("imageFolderUrl=" + base + "images/") +
+      " --script " + Quoted(dir.File("script.txt")) + " --screenshot 6:" + Quoted(dir.File("open.png")) +
+      " --screenshot 12:" + Quoted(dir.File("match.png")) + " --exit-after 12 > " + Quoted(dir.File("out.txt")) +
+      " 2>&1";
+  const int rc = std::system(command.c_str());
+  const std::string out = ReadAll(dir.File("out.txt"));
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_GT(server.requests(), 0);
+  const auto open = LoadShot(dir.File("open.png"));
+  const auto match = LoadShot(dir.File("match.png"));
+  ASSERT_TRUE(open && match) << out;
+  const eng::Rect middle{480, 260, 320, 160};
+  const eng::Rect bannerStrip{330, 10, 620, 80};
+  auto orange = [](float r, float g, float b) { return r > 200 && g > 90 && g < 150 && b < 60; };
+  auto nearWhite = [](float r, float g, float b) { return r > 225 && g > 225 && b > 215; };
+  auto pitch = [](float r, float g, float b) { return g > r + 25 && g > b + 25; };
+  // The settings switched ads on: the consent screen handed over to the app-open ad, over everything.
+  EXPECT_GT(Share(*open, middle, orange), 0.8f);
+  EXPECT_LT(Share(*open, bannerStrip, nearWhite), 0.05f);
+  // Closed: the match plays, with the banner it asked for at the bottom.
+  EXPECT_GT(Share(*match, middle, pitch), 0.5f);
+  EXPECT_GT(Share(*match, bannerStrip, nearWhite), 0.6f);
 }

@@ -1,4 +1,4 @@
-// How the real match scene is laid out for the eye: a net that gives way outward, a
+// How the real match scene is laid out for the eye: the kick-off line-up, a net that gives way outward, a
 // stadium that every camera stands inside, and a HUD that scales with the screen and a stick that floats.
 #include <gtest/gtest.h>
 
@@ -37,6 +37,33 @@ class MatchLook : public MatchFixture {
     throw std::logic_error("no goal");
   }
 };
+
+TEST_F(MatchLook, TheUsersTakerStandsAtTheBallAndEveryHomeIsOnThePitch) {
+  Frames(1);
+  const glm::vec3 spot = ball().transform().position();
+  float nearestUser = 1e9f, nearestComputer = 1e9f;
+  for (Player_Script* p : users()) {
+    nearestUser = std::min(nearestUser, glm::distance(p->transform().position(), spot));
+    // Homes lie 20 up field of the line-up, and still on the pitch.
+    EXPECT_NEAR(p->initialPosition.z, p->transform().position().z + 20.0f, 1e-4f);
+    EXPECT_LT(std::abs(p->initialPosition.z), kHalfLength - 5.0f) << p->gameObject().name();
+    EXPECT_LT(p->transform().position().z, 0.0f) << "the user lines up in its own half";
+  }
+  for (Player_Script* p : computers()) {
+    nearestComputer = std::min(nearestComputer, glm::distance(p->transform().position(), spot));
+    EXPECT_NEAR(p->initialPosition.z, p->transform().position().z - 20.0f, 1e-4f);
+    EXPECT_LT(std::abs(p->initialPosition.z), kHalfLength - 5.0f) << p->gameObject().name();
+    EXPECT_GT(p->transform().position().z, 0.0f) << "the computer lines up in its own half";
+  }
+  EXPECT_LT(nearestUser, 1.5f);
+  EXPECT_GT(nearestComputer, 9.15f) << "the computer waits outside the centre circle";
+  // Once the players may be picked after GO, the user's control goes to the taker, at the ball.
+  UntilLive();
+  Seconds(1.6f);
+  ASSERT_NE(ball().inputPlayer.get(), nullptr);
+  EXPECT_EQ(ball().inputPlayer->name(), "Player_A0");
+  EXPECT_LT(glm::distance(ball().inputPlayer->transform().position(), ball().transform().position()), 2.0f);
+}
 
 TEST_F(MatchLook, AShotPressesTheBackNetOutwardAndNoStringComesIn) {
   Goal_Script& goal = GoalAt(1.0f);

@@ -142,8 +142,8 @@ TEST_F(DirectorTest, TheKickOffSendsEveryoneHome) {
     // Home is 20 units up field from where the scene placed the user's players.
     EXPECT_NEAR(p->transform().position().z, p->initialPosition.z, 0.5f);
   }
-  EXPECT_NEAR(users()[0]->initialPosition.z, -16.0f, 1e-4f);
-  EXPECT_NEAR(computers()[0]->initialPosition.z, 16.0f, 1e-4f);
+  EXPECT_NEAR(users()[0]->initialPosition.z, -12.0f, 1e-4f);
+  EXPECT_NEAR(computers()[0]->initialPosition.z, 15.0f, 1e-4f);
 }
 
 struct FullTimeCase {

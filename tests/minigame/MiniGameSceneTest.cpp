@@ -18,30 +18,38 @@ void ClearDummies(FootballMiniLevelManager& level) {
 }
 
 TEST_F(MiniFixture, AStraightSwipeEndsWhereTheFingerWasReleasedAndScores) {
-  Open(1);
-  ClearDummies(level());
-  CloseTargetPage();
-  UntilBall();
-  const glm::vec3 release{1.8f, 0.0f, 21.0f};
-  Swipe({{0.0f, 0.0f, 1.0f}, release});
-  EXPECT_FALSE(mini().allowSwipe);
-  const glm::vec3 end = mini().endPointBezier->transform().position();
-  EXPECT_NEAR(end.x, release.x, 0.05f);
-  EXPECT_NEAR(end.z, release.z, 0.05f);
-  EXPECT_FLOAT_EQ(end.y, 2.0f);
+  struct Case {
+    float x;
+    bool reversed;  // the game must not depend on the order of per-frame steps between components
+  };
+  for (const auto [x, reversed] : {Case{1.8f, false}, Case{-3.0f, true}, Case{0.0f, false}}) {
+    SCOPED_TRACE("release at x " + std::to_string(x) + (reversed ? ", per-frame steps reversed" : ""));
+    Open(1);
+    runtime->SetReverseUpdateOrder(reversed);
+    ClearDummies(level());
+    CloseTargetPage();
+    UntilBall();
+    const glm::vec3 release{x, 0.0f, 21.0f};
+    Swipe({{0.0f, 0.0f, 1.0f}, release});
+    EXPECT_FALSE(mini().allowSwipe);
+    const glm::vec3 end = mini().endPointBezier->transform().position();
+    EXPECT_NEAR(end.x, release.x, 0.05f);
+    EXPECT_NEAR(end.z, release.z, 0.05f);
+    EXPECT_FLOAT_EQ(end.y, 2.0f);
 
-  eng::SceneObject& ball = *mini().soccerBall;
-  auto* follower = ball.GetComponent<eng::PathFollower>();
-  float nearest = 1e9f;
-  bool flew = false;
-  ASSERT_TRUE(Until([&] {
-    const glm::vec3 p = ball.transform().position();
-    nearest = std::min(nearest, std::hypot(p.x - release.x, p.z - release.z));
-    flew = flew || follower->enabled();
-    return flew && !follower->enabled();
-  }, 10.0f));
-  EXPECT_LT(nearest, 0.44f) << "the ball passes within a ball's width of the release point";
-  EXPECT_EQ(mini().currentGoals, 1);
+    eng::SceneObject& ball = *mini().soccerBall;
+    auto* follower = ball.GetComponent<eng::PathFollower>();
+    float nearest = 1e9f;
+    bool flew = false;
+    ASSERT_TRUE(Until([&] {
+      const glm::vec3 p = ball.transform().position();
+      nearest = std::min(nearest, std::hypot(p.x - release.x, p.z - release.z));
+      flew = flew || follower->enabled();
+      return flew && !follower->enabled();
+    }, 10.0f));
+    EXPECT_LT(nearest, 0.44f) << "the ball passes within a ball's width of the release point";
+    EXPECT_EQ(mini().currentGoals, 1);
+  }
 }
 
 TEST_F(MiniFixture, ACurvedSwipeBendsAroundADummyThatStopsAStraightOne) {
@@ -183,6 +191,26 @@ TEST_F(MiniFixture, WinningALevelRatesTheBallsAdvancesTheStoredLevelAndWrapsAfte
   Open();
   EXPECT_EQ(GameData::GetLevel(), 1);
   EXPECT_EQ(mini().currentLevel.get(), mini().listOfMiniLevel[1].get());
+
+  // A damaged profile's level below 1 plays level 1 too.
+  for (const int damaged : {0, -7}) {
+    GameData::SetLevel(damaged);
+    Open();
+    EXPECT_EQ(GameData::GetLevel(), 1);
+    EXPECT_EQ(mini().currentLevel.get(), mini().listOfMiniLevel[1].get());
+  }
+}
+
+TEST_F(MiniFixture, TheCurvesMiddleIsTheFirstOfTheFarthestSidewaysPoints) {
+  Open(1);
+  CloseTargetPage();
+  UntilBall();
+  ASSERT_EQ(mini().soccerBall->transform().position().x, 0.0f);
+  mini().points = {{0, 3, 2}, {0, 3, 6}, {0, 3, 12}};
+  EXPECT_EQ(mini().GetBestMiddlePoint(), glm::vec3(0, 3, 2)) << "a straight drag: the first point";
+  mini().points = {{1, 3, 2}, {-2.5f, 3, 5}, {2.5f, 3, 8}, {0.5f, 3, 20}};
+  EXPECT_EQ(mini().GetBestMiddlePoint(), glm::vec3(-2.5f, 3, 5)) << "a later point must be strictly farther";
+  mini().points.clear();
 }
 
 TEST_F(MiniFixture, ABallInFlightAtTimeUpStillScoresAndTheCompletePageOpensOverTheTimeUpPage) {

@@ -16,6 +16,8 @@
 #include "services/GoogleAdMobController.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoSettings.h"
+#include "services/OrvoUI.h"
+#include "platform/ui/Text.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -129,24 +131,28 @@ TEST_F(GoogleAdMobControllerTest, TheSettingsDecideWhetherAdsRun) {
     bool published;
     int adsVisibility;
     const char* disableAdsVersions;
+    const char* message;
     bool disabled;
     int loadsEach;
   };
   const Case cases[] = {
-      {"nothing published yet", false, 0, "", false, 0},
-      {"switched off", true, 0, "", true, 0},
-      {"switched off for this version", true, 1, "1.0.0", true, 0},
-      {"on, another version excluded", true, 1, "0.9.0", false, 1},
-      {"on", true, 7, "", false, 1},
+      {"nothing published yet", false, 0, "", "Could not connect to server", false, 0},
+      {"failed fetch: the default record", true, 0, "", "HTTP/1.1 500 Internal Server Error", true, 0},
+      {"switched off", true, 0, "", "Success", true, 0},
+      {"switched off for this version", true, 1, "1.0.0", "Success", true, 0},
+      {"on, another version excluded", true, 1, "0.9.0", "Success", false, 1},
+      {"on", true, 7, "", "Success", false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
     if (c.published) {
-      Publish(c.adsVisibility, c.disableAdsVersions);
-    } else {
-      OrvoSettings::GameSettingsFetchNotifies.Invoke("Could not connect to server");
+      auto record = std::make_shared<OrvoBasicGameSettingsData>();
+      record->adsVisibility = c.adsVisibility;
+      record->disableAdsVersions = c.disableAdsVersions;
+      OrvoSettings::basicSettings = record;
     }
+    OrvoSettings::GameSettingsFetchNotifies.Invoke(c.message);
     runtime->RunFor(30.0f);
     EXPECT_EQ(ads->disableAds, c.disabled);
     EXPECT_EQ(OrvoBridge::IsAdsDisable(), c.disabled);
@@ -162,7 +168,7 @@ TEST_F(GoogleAdMobControllerTest, TheSettingsDecideWhetherAdsRun) {
     EXPECT_EQ(ads->resultBanner, c.disabled ? R::none : R::requested);
     EXPECT_FALSE(overlay().presenting() && c.disabled);
   }
-  EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Server Call Back Could not connect to server"));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Server Call Back HTTP/1.1 500 Internal Server Error"));
   EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Server Call Back Success"));
 }
 
@@ -338,16 +344,22 @@ TEST_F(GoogleAdMobControllerTest, ARewardedVideoPaysOnTheMainThreadOnlyWhenWatch
 }
 
 TEST_F(GoogleAdMobControllerTest, WithoutARewardedAdThePlayerIsToldItIsNotReady) {
+  eng::Text* toast = nullptr;
+  runtime->Build([&] {
+    eng::SceneObject& o = runtime->CreateObject("Overlay");
+    toast = &runtime->CreateObject("textToastMsg", &o.transform()).AddComponent<eng::Text>();
+    o.AddComponent<OrvoUI>().textToastMsg = toast;
+  });
   Publish(0);
   Frames(10);
   asker->Ask();
+  EXPECT_EQ(toast->text(), "Rewarded ad is not ready yet.");
+  toast->SetText("");
   asker->AskInterstitial();
+  EXPECT_EQ(toast->text(), "Rewarded ad is not ready yet.");
   Frames(10);
   EXPECT_FALSE(overlay().presenting());
   EXPECT_EQ(asker->rewards, 0);
-  int toasts = 0;
-  for (const eng::LogEntry& e : log.entries()) toasts += e.text.find("Rewarded ad is not ready yet.") != std::string::npos;
-  EXPECT_EQ(toasts, 2);
 }
 
 TEST_F(GoogleAdMobControllerTest, ARewardedVideoThatCannotShowIsReplacedAndPaysNothing) {
@@ -388,6 +400,22 @@ TEST_F(GoogleAdMobControllerTest, ARewardedInterstitialIsHandedOverPaysAndIsEmpt
   EXPECT_EQ(Loads(AdFormat::RewardedInterstitial), 3);
   ASSERT_TRUE(FramesUntil([&] { return ads->resultIRV == R::loaded; }));
   EXPECT_NE(ads->rewardedInterstitialAd, nullptr);
+}
+
+TEST_F(GoogleAdMobControllerTest, ARewardedInterstitialAskedForWhileAdsWereOffLoadsWhenTheyComeBack) {
+  Publish(0);
+  ads->DoActionIRV();  // a retry timer firing after ads went off
+  EXPECT_EQ(ads->resultIRV, R::requested);
+  Frames(60);
+  EXPECT_EQ(Loads(AdFormat::RewardedInterstitial), 0);
+  Publish(1);
+  EXPECT_EQ(Loads(AdFormat::RewardedInterstitial), 1);
+  ASSERT_TRUE(FramesUntil([&] { return ads->resultIRV == R::loaded; }));
+  // One still on its way is left alone.
+  ads->resultIRV = R::none;
+  ads->DoActionIRV();
+  Publish(1);
+  EXPECT_EQ(Loads(AdFormat::RewardedInterstitial), 2);
 }
 
 TEST_F(GoogleAdMobControllerTest, AnAppOpenAdShowsOnResumeOnceAndIsGoneAfterwards) {

@@ -224,6 +224,8 @@ bool Server::Start(const ServerConfig& config, std::string& error) {
     return false;
   }
   impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
+  // A stop that came before the listening loop began would not reach it: wait until it runs.
+  for (int i = 0; i < 2000 && !impl_->http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

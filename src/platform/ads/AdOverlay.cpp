@@ -108,6 +108,9 @@ void AdOverlay::Awake() {
   eng::SceneObject& c = runtime().CreateObject("AdCanvas", &transform());
   c.AddComponent<eng::Canvas>().SetSortOrder(kSortOrder);
   canvas_ = &c;
+  // Two layers, so a full-screen ad always covers the banners, whichever came first.
+  banners_ = &Fill(c, "AdBanners");
+  fullScreen_ = &Fill(c, "AdFullScreenLayer");
 }
 
 void AdOverlay::OnDestroy() {
@@ -123,8 +126,8 @@ float AdOverlay::Scale() const {
 void AdOverlay::AddBanner(const std::shared_ptr<BannerView>& banner) {
   for (Strip& s : strips_)
     if (s.banner.lock() == banner) return;
-  if (!canvas_) return;
-  eng::SceneObject& o = Child(*canvas_, "AdBanner");
+  if (!banners_) return;
+  eng::SceneObject& o = Child(*banners_, "AdBanner");
   Block(o, eng::Color::FromBytes(245, 245, 240), true);
   auto& button = o.AddComponent<eng::Button>();
   std::weak_ptr<BannerView> weak = banner;
@@ -175,10 +178,11 @@ void AdOverlay::LayOutStrip(Strip& strip, const BannerView& banner) {
 }
 
 bool AdOverlay::Present(FullScreenContent content) {
-  if (presenting() || !canvas_) return false;
+  if (presenting() || !fullScreen_) return false;
   content_ = std::move(content);
   elapsed_ = 0.0f;
   completed_ = false;
+  secondsLeft_ = 0;
   BuildPage();
   // The game stops while a full-screen ad covers it, when the SDK was asked to pause it.
   if (auto* sdk = runtime().Find<AdSdk>(); sdk && sdk->pauseOnFullScreenAd() && !pausedGame_) {
@@ -194,7 +198,7 @@ bool AdOverlay::Present(FullScreenContent content) {
 void AdOverlay::BuildPage() {
   const float k = Scale();
   const Kind kind = content_.kind;
-  eng::SceneObject& page = Fill(*canvas_, "AdFullScreen");
+  eng::SceneObject& page = Fill(*fullScreen_, "AdFullScreen");
   page_ = &page;
   const bool textOnly = kind == Kind::TextInterstitial || kind == Kind::Inspector;
   // The backdrop catches every touch, so input goes to the ad and not to the game under it.
@@ -278,8 +282,10 @@ void AdOverlay::Update() {
     const float length = std::max(sim.rewardedVideoSeconds, 0.01f);
     if (progress_) progress_->SetFillAmount(elapsed_ / length);
     completed_ = elapsed_ >= length;
-    if (status_) {
-      const int left = static_cast<int>(std::ceil(std::max(0.0f, length - elapsed_)));
+    // The text changes once a second, so it is written only then.
+    const int left = completed_ ? -1 : static_cast<int>(std::ceil(std::max(0.0f, length - elapsed_)));
+    if (status_ && left != secondsLeft_) {
+      secondsLeft_ = left;
       status_->SetText(completed_ ? "Reward earned: close the ad" : "Reward in " + std::to_string(left) + " s");
     }
   }

@@ -75,6 +75,8 @@ class AdOverlay final : public eng::Component {
   float Scale() const;
 
   eng::Ref<eng::SceneObject> canvas_;
+  eng::Ref<eng::SceneObject> banners_;
+  eng::Ref<eng::SceneObject> fullScreen_;
   std::vector<Strip> strips_;
   eng::Ref<eng::SceneObject> page_;
   eng::Ref<eng::SceneObject> closeButton_;
@@ -83,6 +85,7 @@ class AdOverlay final : public eng::Component {
   FullScreenContent content_;
   float elapsed_ = 0.0f;
   bool completed_ = false;
+  int secondsLeft_ = 0;  // shown on the rewarded video; -1 once it has ended
   bool pausedGame_ = false;
   float savedTimeScale_ = 1.0f;
 };

@@ -142,6 +142,8 @@ AdSdk& AdSdk::Current() { return eng::Runtime::Current().Get<AdSdk>(); }
 void AdSdk::BeginFrame(float unscaledDt) {
   clock_ += unscaledDt;
   thread_->AdvanceTo(clock_);
+  if (const int failed = thread_->TakeFailures())
+    eng::LogError("ad SDK: " + std::to_string(failed) + " callback(s) failed on the SDK thread");
   NextFrame::Drain();
 }
 

@@ -33,7 +33,8 @@ bool SdkThread::HasDueJob() const {
 void SdkThread::AdvanceTo(double now) {
   std::unique_lock lock(mutex_);
   if (now > now_) now_ = now;
-  wake_.notify_all();
+  // Most frames have nothing due: then the worker is left asleep and this costs one lock.
+  if (HasDueJob()) wake_.notify_all();
   idle_.wait(lock, [this] { return stop_ || (!running_ && !HasDueJob()); });
 }
 
@@ -41,6 +42,8 @@ double SdkThread::now() const {
   std::lock_guard lock(mutex_);
   return now_;
 }
+
+int SdkThread::TakeFailures() { return failures_.exchange(0); }
 
 int SdkThread::pending() const {
   std::lock_guard lock(mutex_);
@@ -65,7 +68,8 @@ void SdkThread::Run() {
     try {
       job.fn();
     } catch (...) {
-      // A callback's failure must not take the SDK thread down; the main thread sees its missing effect.
+      // A callback's failure must not take the SDK thread down; the main thread reports it (the log is its own).
+      failures_.fetch_add(1);
     }
     job.fn = nullptr;  // its captures are released off the lock too
     lock.lock();
@@ -104,6 +108,8 @@ void Drain() {
       fn();
     } catch (const std::exception& e) {
       eng::LogError(std::string("ad callback failed: ") + e.what());
+    } catch (...) {
+      eng::LogError("ad callback failed");
     }
   }
 }

@@ -2,6 +2,7 @@
 // It runs on a simulated clock that the main thread advances once a frame, so its work is deterministic.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,8 @@ class SdkThread {
   double now() const;
   /// Jobs waiting for their time. Any thread.
   int pending() const;
+  /// Jobs that threw since the last call (they are dropped; the SDK thread goes on). Any thread.
+  int TakeFailures();
 
  private:
   struct Job {
@@ -38,6 +41,7 @@ class SdkThread {
   void Run();
   bool HasDueJob() const;  // with mutex_ held
 
+  std::atomic<int> failures_{0};
   mutable std::mutex mutex_;
   std::condition_variable wake_;   // the worker waits here for due jobs or the stop
   std::condition_variable idle_;   // AdvanceTo waits here for the worker to finish what is due

@@ -72,10 +72,22 @@ glm::vec3 BezierSpline::TangentAt(int segment, float t) const {
   return d;
 }
 
+bool BezierSpline::Unchanged() const {
+  size_t live = 0;
+  for (const Ref<SceneObject>& p : points) {
+    const SceneObject* o = p.get();
+    if (!o) continue;
+    if (live >= cached_.size() || cached_[live] != o->transform().position()) return false;
+    ++live;
+  }
+  return live == cached_.size();
+}
+
 void BezierSpline::Refresh() {
-  std::vector<glm::vec3> now = PointPositions();
   const int samples = std::clamp(samplesPerSegment, 1, 4096);
-  if (now == cached_ && handleMode == cachedMode_ && samples == cachedSamples_ && !table_.empty()) return;
+  // Queried several times a frame while a ball flies: the common case compares in place and allocates nothing.
+  if (!table_.empty() && handleMode == cachedMode_ && samples == cachedSamples_ && Unchanged()) return;
+  std::vector<glm::vec3> now = PointPositions();
   cached_ = std::move(now);
   cachedMode_ = handleMode;
   cachedSamples_ = samples;

@@ -62,6 +62,8 @@ class BezierSpline : public Component {
   };
   /// Rebuilds the arc-length table when a point moved or the list changed.
   void Refresh();
+  /// The live points are where the table was built for.
+  bool Unchanged() const;
   void Handles(int segment, glm::vec3& c0, glm::vec3& c1) const;
   glm::vec3 At(int segment, float t) const;
   glm::vec3 TangentAt(int segment, float t) const;

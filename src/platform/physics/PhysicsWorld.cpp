@@ -46,6 +46,7 @@ struct BodyNative;
 /// The local values of one transform of a collider's chain, as its Bullet side was last built from them.
 struct PoseKey {
   const Transform* transform = nullptr;
+  std::uint32_t version = 0;  // the transform's version when the values were taken
   glm::vec3 position{0.0f};
   glm::quat rotation{1, 0, 0, 0};
   glm::vec3 scale{1.0f};
@@ -650,11 +651,17 @@ struct PhysicsWorld::Impl {
 
   // --------------------------------------------------------------------------------------- colliders
 
-  /// A clean record, from the spares when there is one (its lists keep their room).
-  std::unique_ptr<ColliderNative> TakeRecord() {
+  /// A clean record, from the spares when there is one (its lists keep their room): the collider's own from
+  /// when it was last registered if it is there (a collider switched off and on gets the lists sized for it).
+  std::unique_ptr<ColliderNative> TakeRecord(const Collider& col) {
     if (spare.empty()) return std::make_unique<ColliderNative>();
-    std::unique_ptr<ColliderNative> r = std::move(spare.back());
-    spare.pop_back();
+    auto pick = std::find_if(spare.rbegin(), spare.rend(), [&](const auto& r) { return r->collider == &col; });
+    if (pick == spare.rend())  // else the one with the most room for nearby triggers
+      pick = std::max_element(spare.rbegin(), spare.rend(), [](const auto& a, const auto& b) {
+        return a->nearTriggers.capacity() < b->nearTriggers.capacity();
+      });
+    std::unique_ptr<ColliderNative> r = std::move(*pick);
+    spare.erase(std::next(pick).base());
     std::vector<std::uint32_t> near = std::move(r->nearTriggers);
     std::vector<PoseKey> key = std::move(r->key);
     *r = ColliderNative{};
@@ -668,7 +675,7 @@ struct PhysicsWorld::Impl {
   void AddCollider(Collider& col) {
     if (col.native_) return;
     slotsDirty = true;
-    auto native = TakeRecord();
+    auto native = TakeRecord(col);
     ColliderNative* c = native.get();
     c->owner = &col;
     c->collider = &col;
@@ -794,19 +801,23 @@ struct PhysicsWorld::Impl {
   }
 
   /// True when no transform the collider's shape and pose depend on has changed since StoreKey: its own
-  /// chain up to the root, except the position (and, at the root, the rotation) of the body carrying it.
-  /// Compared bit for bit: cheap, and a value that only looks different costs one needless sync.
-  static bool KeyMatches(const ColliderNative& c) {
+  /// chain up to the root, except the position (and, at the root, the rotation) of the body carrying it. A
+  /// link whose version is unchanged is unchanged; one written since is compared bit for bit (cheap, and a
+  /// value that only looks different costs one needless sync), and its version is kept when it still matches.
+  static bool KeyMatches(ColliderNative& c) {
     const Transform* carrier = CarrierOf(c);
-    const PoseKey* k = c.key.data();
-    const PoseKey* const end = k + c.key.size();
+    PoseKey* k = c.key.data();
+    PoseKey* const end = k + c.key.size();
     for (const Transform* t = &c.owner->transform(); t; t = t->parent(), ++k) {
-      if (k == end || k->transform != t || !Same(k->scale, t->localScale())) return false;
+      if (k == end || k->transform != t) return false;
+      if (k->version == t->version()) continue;
+      if (!Same(k->scale, t->localScale())) return false;
       if (t == carrier) {
         if (t->parent() && !Same(k->rotation, t->localRotation())) return false;
       } else if (!Same(k->position, t->localPosition()) || !Same(k->rotation, t->localRotation())) {
         return false;
       }
+      k->version = t->version();
     }
     return k == end;
   }
@@ -819,7 +830,7 @@ struct PhysicsWorld::Impl {
   static void StoreKey(ColliderNative& c) {
     c.key.clear();
     for (const Transform* t = &c.owner->transform(); t; t = t->parent())
-      c.key.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+      c.key.push_back({t, t->version(), t->localPosition(), t->localRotation(), t->localScale()});
   }
 
   /// Brings one collider's Bullet shape and pose in line with its component and transform. Callers that only
@@ -1147,6 +1158,11 @@ struct PhysicsWorld::Impl {
     if (bodyTrigger)
       for (auto& cp : colliders)
         if (!cp->body && !cp->trigger && cp->owner) staticSlots.push_back(SlotOf(*cp));
+    // Every solid on a body gets room for all triggers now, also a dynamic one that may turn kinematic later
+    // (the ball when it is carried): its nearby-trigger list then never grows in play.
+    for (auto& cp : colliders)
+      if (cp->body && !cp->trigger && cp->nearTriggers.capacity() < triggerSlots.size())
+        cp->nearTriggers.reserve(triggerSlots.size());
     const auto same = [](const Slot& a, const Slot& b) {
       return a.collider == b.collider && a.id == b.id && Same(a.lo, b.lo) && Same(a.hi, b.hi);
     };

@@ -104,9 +104,9 @@ TEST_F(PhysicsTriggers, TriggersOnBodiesMeetStaticSolidsAndOtherBodiesTriggersOn
 TEST_F(PhysicsTriggers, ChangesBetweenStepsReachTheTriggerTests) {
   // Between two steps a volume is moved, reparented, resized or switched, or another one comes; the next step
   // sees the change, however many quiet steps came before. The ball floats at x = 5, the volume starts at 0.
-  enum class Change { Move, MoveParent, Reparent, Resize, SwitchOffAndOn, NewVolume, TurnSolid };
-  const Change cases[] = {Change::Move,   Change::MoveParent,     Change::Reparent, Change::Resize,
-                          Change::SwitchOffAndOn, Change::NewVolume, Change::TurnSolid};
+  enum class Change { Move, MoveParent, ScaleParent, Reparent, Resize, SwitchOffAndOn, NewVolume, TurnSolid };
+  const Change cases[] = {Change::Move,   Change::MoveParent,     Change::ScaleParent, Change::Reparent,
+                          Change::Resize, Change::SwitchOffAndOn, Change::NewVolume,   Change::TurnSolid};
   for (Change change : cases) {
     SCOPED_TRACE(static_cast<int>(change));
     auto& holder = runtime->CreateObject("Holder");
@@ -122,6 +122,7 @@ TEST_F(PhysicsTriggers, ChangesBetweenStepsReachTheTriggerTests) {
     switch (change) {
       case Change::Move: zone.transform().SetPosition({5, 1, 0}); break;
       case Change::MoveParent: holder.transform().SetPosition({5, 0, 0}); break;
+      case Change::ScaleParent: holder.transform().SetLocalScale({11, 1, 1}); break;
       case Change::Reparent: zone.transform().SetParent(&mover.transform(), false); break;
       case Change::Resize: zone.SetSize({11, 1, 1}); break;
       case Change::SwitchOffAndOn:
