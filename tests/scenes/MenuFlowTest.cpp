@@ -155,6 +155,10 @@ TEST_F(MenuFlowTest, AQuickMatchPaysTheGoalRewardAndTwoWinsUnlockTheTournament) 
   EXPECT_FALSE(Locked());
   EXPECT_EQ(ModeSelectionHandOver::gameType, "pro");  // two quick-match wins
   EXPECT_EQ(Int("GameDifficulty"), 2);
+  // The match plays at the difficulty the menu chose.
+  StartQuickMatch();
+  ASSERT_TRUE(InGameState_Script::instance);
+  EXPECT_EQ(InGameState_Script::instance->gameType, InGameState_Script::GameType::pro);
 }
 
 TEST_F(MenuFlowTest, ATournamentRunsStageByStageToTheWinnerPage) {
