@@ -308,6 +308,7 @@ eng::SceneObject& BuildServicesObjects(eng::Runtime& rt) {
   services.AddComponent<OrvoGames>();
   services.AddComponent<OrvoSettings>();
   BuildServicesOverlay(rt);
+  AddAdServices(rt);  // the ad controller and the ad SDK's overlay, unless the app made them already
   return services;
 }
 

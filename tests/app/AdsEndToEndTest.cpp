@@ -17,6 +17,7 @@
 
 #include "app/DesktopLoop.h"
 #include "app/Options.h"
+#include "app/server/StandInServer.h"
 #include "data/GameData.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
@@ -112,6 +113,13 @@ void BuildFixtureScene(eng::Runtime& rt) {
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Shell quoting for one argument.
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
 }
 
 bool OnPath(const std::string& program) {
@@ -222,4 +230,40 @@ TEST(AdsWindow, ARewardedVideoPaysOnlyWhenWatchedAndInterstitialsArePaced) {
   // The app-open ad covers the page with its own picture.
   EXPECT_GT(Share(*shot["open.png"], middle, [](float r, float g, float b) { return r > 200 && g > 90 && g < 150 && b < 60; }),
             0.8f);
+}
+
+TEST(AdsWindow, TheGameFetchesItsSettingsShowsTheAppOpenAdAfterConsentAndTheBannerInTheMatch) {
+  if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  standin::Server server;
+  std::string error;
+  ASSERT_TRUE(server.Start({std::string(SOCCER_ASSETS_DIR) + "/../tools/server"}, error)) << error;
+  test::TempDir dir;
+  dir.Write("script.txt", "3.0 tap buttonContinue\n7.0 tap AdCloseButton\n");
+  const std::string base = server.base() + "/orvo/";
+  const std::string command =
+      "env SOCCER_ASSETS=" + Quoted(SOCCER_ASSETS_DIR) + " SOCCER_DATA_DIR=" + Quoted(dir.File("data")) +
+      " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0"
+      " xvfb-run -a -s '-screen 0 1280x720x24' " + Quoted(SOCCER_GAME_BINARY) + " --fixed-step --mute" +
+      " --set " + Quoted("serverFolderUrl=" + base) + " --set " + Quoted("imageFolderUrl=" + base + "images/") +
+      " --script " + Quoted(dir.File("script.txt")) + " --screenshot 6:" + Quoted(dir.File("open.png")) +
+      " --screenshot 12:" + Quoted(dir.File("match.png")) + " --exit-after 12 > " + Quoted(dir.File("out.txt")) +
+      " 2>&1";
+  const int rc = std::system(command.c_str());
+  const std::string out = ReadAll(dir.File("out.txt"));
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_GT(server.requests(), 0);
+  const auto open = LoadShot(dir.File("open.png"));
+  const auto match = LoadShot(dir.File("match.png"));
+  ASSERT_TRUE(open && match) << out;
+  const eng::Rect middle{480, 260, 320, 160};
+  const eng::Rect bannerStrip{330, 10, 620, 80};
+  auto orange = [](float r, float g, float b) { return r > 200 && g > 90 && g < 150 && b < 60; };
+  auto nearWhite = [](float r, float g, float b) { return r > 225 && g > 225 && b > 215; };
+  auto pitch = [](float r, float g, float b) { return g > r + 25 && g > b + 25; };
+  // The settings switched ads on: the consent screen handed over to the app-open ad, over everything.
+  EXPECT_GT(Share(*open, middle, orange), 0.8f);
+  EXPECT_LT(Share(*open, bannerStrip, nearWhite), 0.05f);
+  // Closed: the match plays, with the banner it asked for at the bottom.
+  EXPECT_GT(Share(*match, middle, pitch), 0.5f);
+  EXPECT_GT(Share(*match, bannerStrip, nearWhite), 0.6f);
 }
