@@ -301,29 +301,31 @@ TEST_F(AdsInTheGame, TheStoreAndTheSquadPagePayThroughRewardedVideosWatchedToThe
   eng::PlayerPrefs::SetInt("IsLoaded", 1);
   eng::PlayerPrefs::SetString("PlayerCountry", "Brazil");
   eng::PlayerPrefs::Close();
+  // Videos of 2.5 s keep the run short (the fixture test above plays the full 5 s).
   const std::string script =
       "5.5 tap AdCloseButton\n"
       "6.5 tap buttonClosebigAdContentL\n"
       "7.0 tap buttonShop\n"               // the first page opened shows a text-only interstitial
       "9.0 tap AdCloseButton\n"
       "9.5 tap listOfFreeCoinsButton0\n"   // +100, watched to the end
-      "15.0 tap AdCloseButton\n"
-      "16.0 tap listOfFreeCoinsButton1\n"  // +250, closed early
-      "18.0 tap AdCloseButton\n"
-      "18.5 tap buttonBack\n"
-      "19.0 tap buttonTeam\n"              // inside the interstitial gap: no ad
-      "19.5 tap buttonUpgrade\n"           // 100 coins do not buy 250: the get-coins button shows
-      "20.0 tap buttonGetCoins\n"          // +250, watched to the end
-      "26.0 tap AdCloseButton\n";
+      "12.5 tap AdCloseButton\n"
+      "13.5 tap listOfFreeCoinsButton1\n"  // +250, closed early
+      "15.3 tap AdCloseButton\n"
+      "15.8 tap buttonBack\n"
+      "16.3 tap buttonTeam\n"              // inside the interstitial gap: no ad
+      "16.8 tap buttonUpgrade\n"           // 100 coins do not buy 250: the get-coins button shows
+      "17.3 tap buttonGetCoins\n"          // +250, watched to the end
+      "20.3 tap AdCloseButton\n";
   ASSERT_EQ(RunGame(server, dir, script,
-                    {{8.5, "text.png"}, {12, "video.png"}, {15.5, "store.png"}, {17, "early.png"}, {26.5, "squad.png"}},
-                    27),
+                    {{8.5, "text.png"}, {11, "video.png"}, {13, "store.png"}, {15, "early.png"}, {16.6, "squad-before.png"},
+                     {20.8, "squad.png"}},
+                    21, " --set adSim.rewardedVideoSeconds=2.5"),
             0)
       << Out();
   EXPECT_EQ(Coins(), 350) << Out();  // 100 + 250; the video closed early paid nothing
 
   std::map<std::string, std::shared_ptr<eng::Texture2D>> shot;
-  for (const char* name : {"text.png", "video.png", "store.png", "early.png", "squad.png"}) {
+  for (const char* name : {"text.png", "video.png", "store.png", "early.png", "squad-before.png", "squad.png"}) {
     shot[name] = LoadShot(dir.File(name));
     ASSERT_TRUE(shot[name]) << name << "\n" << Out();
   }
@@ -337,7 +339,8 @@ TEST_F(AdsInTheGame, TheStoreAndTheSquadPagePayThroughRewardedVideosWatchedToThe
   EXPECT_GT(Share(*shot["store.png"], second, ButtonGreen), 0.5f);
   EXPECT_LT(Share(*shot["store.png"], first, ButtonGreen), 0.05f);
   EXPECT_GT(Share(*shot["early.png"], middle, VideoBlue), 0.8f);
-  // After the squad page's video the get-coins button is gone.
+  // The squad page opened inside the gap shows no interstitial; after its video the get-coins button is gone.
+  EXPECT_LT(Share(*shot["squad-before.png"], eng::Rect{0, 0, 1280, 720}, NearWhite), 0.3f);
   const eng::Rect getCoins{900, 40, 340, 40};
   EXPECT_LT(Share(*shot["squad.png"], getCoins, ButtonGreen), 0.05f);
 }
