@@ -1,135 +1,91 @@
-// Benchmarks of the headless match: the cost of a live frame against the bare physics floor, the real-time
-// factor of a full match, heap allocations per frame (also over frames full of passes, shots, goals and
-// restarts), the net bulge per vertex, and the peak memory. The program ends with one JSON line of the
-// headline figures.
-// Allocations are the game's: those the autopilot makes while it plays (it records every input it gives, and
-// that recording grows) are counted apart as the harness's.
-// SOCCER_BENCH_ALLOC_TRACE=N prints the call stacks of the first N heap allocations made by the game in
-// measured match frames to standard error (addresses as binary+offset, for addr2line -f -C -e soccer_bench).
+// Benchmarks of the headless match: the game's frame against the physics floor of the very same frames, the
+// real-time factor of full matches with the profile on disk (the game's and the simulator's), every heap call
+// per frame (also over frames full of passes, shots, goals and restarts), disk syncs during play, the net
+// bulge per vertex, and the peak memory of one match. The program ends with one JSON line of the headline
+// figures.
+// The game's frame leaves out the autopilot (it plays the user's side; its time and heap calls are measured
+// apart) and the simulator's observer. SOCCER_BENCH_ALLOC_TRACE=N prints the call stacks of the first N heap
+// calls the game makes in measured frames to standard error.
 #include <benchmark/benchmark.h>
-#include <execinfo.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <new>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "CallCount.h"
 #include "match/Goal_Script.h"
+#include "match/InGameState_Script.h"
 #include "match/NetBulge.h"
 #include "match/Timer.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
-#include "platform/core/AppPaths.h"
+#include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/input/InputSystem.h"
 #include "platform/render/Mesh.h"
 #include "sim/Autopilot.h"
 #include "sim/MatchRun.h"
 
-// ------------------------------------------------------------------------------------------------ counting heap
-
-// The replacements pair malloc with free on purpose; GCC cannot see that through the inlined operators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-std::uint64_t gHarnessAllocations = 0;  // made while the autopilot decided and recorded its inputs
-int gInHarness = 0;
-int gTraceLeft = 0;          // allocations still to print while tracing
-bool gTracing = false;
-bool gInTrace = false;
 
-void TraceAllocation(std::size_t size) {
-  if (gInHarness > 0) {
-    ++gHarnessAllocations;
-    return;
-  }
-  if (!gTracing || gTraceLeft <= 0 || gInTrace) return;
-  gInTrace = true;
-  --gTraceLeft;
-  char line[64];
-  const int n = std::snprintf(line, sizeof line, "--- allocation of %zu bytes\n", size);
-  if (write(2, line, static_cast<size_t>(n)) < 0) {
-  }
-  void* frames[24];
-  const int depth = backtrace(frames, 24);
-  backtrace_symbols_fd(frames, depth, 2);
-  gInTrace = false;
-}
-}  // namespace
+using Clock = std::chrono::steady_clock;
 
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  TraceAllocation(size);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  TraceAllocation(size);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  TraceAllocation(size);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
-namespace {
+double Micros(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
 
 // ------------------------------------------------------------------------------------------------ helpers
 
 struct Figures {
   double frameUs = 0;
   double floorUs = 0;
-  double realtimeFactor = 0;
-  std::uint64_t measuredFrames = 0;  // live frames whose allocations were counted
-  std::uint64_t gameAllocations = 0;
-  std::uint64_t harnessAllocations = 0;
+  double realtimeFactor = 0, realtimeLow = 0, realtimeHigh = 0;
+  double simRealtimeFactor = 0;
+  std::uint64_t measuredFrames = 0;  // live frames whose heap calls were counted
+  std::uint64_t gameHeapCalls = 0;
+  std::uint64_t storeHeapCalls = 0;  // the part made inside the profile store's database calls
+  double playSyncs = -1;             // disk syncs between the first frame and the result page, most of a match
   double peakRssMb = 0;
 } gFigures;
 
-/// The game's heap allocations so far (all of them less the harness's).
-std::uint64_t GameAllocations() { return gAllocations.load(std::memory_order_relaxed) - gHarnessAllocations; }
+std::string gScratch;  // the benchmark's own data directory, removed at exit
 
-/// The autopilot fed through a wrapper that tells its allocations apart.
+/// A fresh, empty profile on disk under the scratch directory.
+std::string FreshProfileDir(const std::string& name) {
+  const std::string dir = gScratch + "/" + name;
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+/// The autopilot fed through a wrapper that tells its time and its heap calls apart.
 class CountedAutopilot : public eng::InputSource {
  public:
   explicit CountedAutopilot(std::shared_ptr<Autopilot> pilot) : pilot_(std::move(pilot)) {}
   void Feed(eng::InputSystem& input) override {
-    ++gInHarness;
+    calls::HarnessScope harness;
+    const auto t0 = Clock::now();
     pilot_->Feed(input);
-    --gInHarness;
+    seconds_ += std::chrono::duration<double>(Clock::now() - t0).count();
   }
   const Autopilot& pilot() const { return *pilot_; }
+  /// Wall seconds spent deciding and feeding inputs so far.
+  double seconds() const { return seconds_; }
 
  private:
   std::shared_ptr<Autopilot> pilot_;
+  double seconds_ = 0;
 };
 
-/// A match played by the autopilot as MatchRun plays it, with the autopilot's allocations counted apart.
+/// A match played by the autopilot as MatchRun plays it, with the autopilot's time and heap calls apart.
 struct PilotedMatch {
   explicit PilotedMatch(MatchSetup setup) : run(WithoutPilot(setup)) {
     AutopilotConfig config;
@@ -146,13 +102,20 @@ struct PilotedMatch {
 };
 
 constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr float kFixedStep = 0.02f;
 // Frames run before measuring: the countdown (5 s) and the first passages of play, so every pool is warm.
 constexpr int kWarmupFrames = 60 * 30;
 
-double Median(std::vector<double>& v) {
+double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
   return v[v.size() / 2];
+}
+
+double Mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? 0 : sum / static_cast<double>(v.size());
 }
 
 /// A match long enough never to end while it is measured.
@@ -165,82 +128,224 @@ MatchSetup LongMatch(std::uint64_t seed) {
   return s;
 }
 
-/// Peak resident memory of the process so far (VmHWM), megabytes.
-double PeakRssMb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmHWM:") {
-      double kb = 0;
-      status >> kb;
-      return kb / 1024.0;
-    }
-    status.ignore(1 << 12, '\n');
-  }
-  return 0;
-}
+// ------------------------------------------------------------------------------------------------ the floor
 
-/// Copies every collider and body of the live match into a runtime of its own (same shapes, poses, materials
-/// and body settings, no game components), so the physics world can be stepped alone.
-struct BodySpec {
-  eng::Collider::Kind kind;
-  glm::vec3 position, scale, center, size;
+// The live match's physics alone: copies of every collider and body of the match and of the objects above them
+// (the same parenting, local poses, shapes, materials and body settings) in a runtime with nothing else. Only
+// one runtime may live in a process, so the bare world lives in a child process of this program, fed through
+// pipes. Each live frame is recorded as the state its physics step met (local poses, collider and body
+// switches, the ball's pose and velocities) with the number of steps it took; the child replays a chunk of
+// frames through the same steps while the live match waits, and answers with the time of each.
+
+struct NodeSpec {
+  int parent;  // index of the parent node, or -1
+  glm::vec3 position;
   glm::quat rotation;
+  glm::vec3 scale;
+};
+struct ColliderSpec {
+  int node;
+  eng::Collider::Kind kind;
   float radius, height;
   int direction;
+  glm::vec3 size, center;
   bool trigger;
   eng::PhysicMaterial material;
-  bool hasBody, kinematic, gravity, continuous;
+};
+struct BodySpec {
+  int node;
   float mass, drag, angularDrag;
+  bool gravity, kinematic, continuous;
   glm::vec3 velocity;
 };
+using Pose = NodeSpec;  // the parent index unused
+struct ColliderState {
+  bool on = false, trigger = false;
+  int direction = 1;
+};
+struct BodyState {
+  bool on = false, kinematic = false;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1, 0, 0, 0};
+  glm::vec3 velocity{0.0f}, angularVelocity{0.0f};
+};
 
-std::vector<BodySpec> TakeBodies(eng::Runtime& rt) {
-  std::vector<BodySpec> out;
-  for (const auto& o : rt.objects()) {
-    if (!o->activeInHierarchy()) continue;
-    for (eng::Collider* c : o->GetComponents<eng::Collider>()) {
-      if (!c->enabled()) continue;
-      BodySpec b{};
-      b.kind = c->kind();
-      b.position = o->transform().position();
-      b.rotation = o->transform().rotation();
-      b.scale = o->transform().lossyScale();
-      b.center = c->center();
-      b.trigger = c->isTrigger();
-      b.material = c->material();
-      if (auto* s = dynamic_cast<eng::SphereCollider*>(c)) b.radius = s->radius();
-      if (auto* s = dynamic_cast<eng::CapsuleCollider*>(c)) {
-        b.radius = s->radius();
-        b.height = s->height();
-        b.direction = s->direction();
-      }
-      if (auto* s = dynamic_cast<eng::BoxCollider*>(c)) b.size = s->size();
-      if (eng::RigidBody* body = o->GetComponent<eng::RigidBody>()) {
-        b.hasBody = true;
-        b.kinematic = body->isKinematic();
-        b.gravity = body->useGravity();
-        b.continuous = body->continuous();
-        b.mass = body->mass();
-        b.drag = body->drag();
-        b.angularDrag = body->angularDrag();
-        b.velocity = body->velocity();
-      }
-      out.push_back(b);
-    }
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd, p, size);
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
   }
-  return out;
+  return true;
+}
+bool ReadAll(int fd, void* data, size_t size) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = read(fd, p, size);
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+template <class T>
+bool WriteVector(int fd, const std::vector<T>& v) {
+  const std::uint64_t n = v.size();
+  return WriteAll(fd, &n, sizeof n) && WriteAll(fd, v.data(), n * sizeof(T));
+}
+template <class T>
+bool ReadVector(int fd, std::vector<T>& v, std::uint64_t limit) {
+  std::uint64_t n = 0;
+  if (!ReadAll(fd, &n, sizeof n) || n > limit) return false;
+  v.resize(n);
+  return ReadAll(fd, v.data(), n * sizeof(T));
 }
 
-void BuildBodies(eng::Runtime& rt, const std::vector<BodySpec>& bodies) {
-  rt.Build([&] {
-    for (const BodySpec& b : bodies) {
-      eng::SceneObject& o = rt.CreateObject("Body");
-      o.transform().SetPosition(b.position);
-      o.transform().SetRotation(b.rotation);
-      o.transform().SetLocalScale(b.scale);
-      if (b.hasBody) {
-        auto& body = o.AddComponent<eng::RigidBody>();
+/// One chunk of recorded frames: state 0 is before the first frame, state i after frame i.
+struct Chunk {
+  std::vector<int> steps;  // steps[i]: the physics steps frame i took (steps[0] unused)
+  std::vector<Pose> poses;
+  std::vector<ColliderState> colliders;
+  std::vector<BodyState> bodies;
+  void Clear() {
+    steps.clear();
+    poses.clear();
+    colliders.clear();
+    bodies.clear();
+  }
+  bool Write(int fd) const {
+    return WriteVector(fd, steps) && WriteVector(fd, poses) && WriteVector(fd, colliders) && WriteVector(fd, bodies);
+  }
+  bool Read(int fd) {
+    constexpr std::uint64_t kLimit = 1u << 24;
+    return ReadVector(fd, steps, kLimit) && ReadVector(fd, poses, kLimit) && ReadVector(fd, colliders, kLimit) &&
+           ReadVector(fd, bodies, kLimit);
+  }
+};
+
+/// The live side: what the bare world is made of, and the record of each frame.
+class PhysicsRecorder {
+ public:
+  explicit PhysicsRecorder(eng::Runtime& live) {
+    for (const auto& o : live.objects()) {
+      const bool holds = !o->GetComponents<eng::Collider>().empty() || o->GetComponent<eng::RigidBody>();
+      if (!holds || o->destroyPending()) continue;
+      const int node = Node(o->transform());
+      if (eng::RigidBody* b = o->GetComponent<eng::RigidBody>()) {
+        bodySpecs_.push_back({node, b->mass(), b->drag(), b->angularDrag(), b->useGravity(), b->isKinematic(),
+                              b->continuous(), b->velocity()});
+        bodies_.emplace_back(b);
+      }
+      for (eng::Collider* c : o->GetComponents<eng::Collider>()) {
+        ColliderSpec s{node, c->kind(), 0, 0, 1, glm::vec3(1.0f), c->center(), c->isTrigger(), c->material()};
+        if (auto* x = dynamic_cast<eng::SphereCollider*>(c)) s.radius = x->radius();
+        if (auto* x = dynamic_cast<eng::CapsuleCollider*>(c)) {
+          s.radius = x->radius();
+          s.height = x->height();
+          s.direction = x->direction();
+        }
+        if (auto* x = dynamic_cast<eng::BoxCollider*>(c)) s.size = x->size();
+        colliderSpecs_.push_back(s);
+        colliders_.emplace_back(c);
+      }
+    }
+  }
+
+  bool WriteSpec(int fd) const {
+    return WriteVector(fd, nodeSpecs_) && WriteVector(fd, colliderSpecs_) && WriteVector(fd, bodySpecs_);
+  }
+
+  void Reserve(size_t frames) {
+    chunk_.steps.reserve(frames + 1);
+    chunk_.poses.reserve((frames + 1) * nodes_.size());
+    chunk_.colliders.reserve((frames + 1) * colliders_.size());
+    chunk_.bodies.reserve((frames + 1) * bodies_.size());
+  }
+  void Clear() { chunk_.Clear(); }
+  const Chunk& chunk() const { return chunk_; }
+  size_t colliders() const { return colliders_.size(); }
+
+  /// Records the live state after a frame that took `steps` physics steps (0 for the state before the first).
+  void Capture(int steps) {
+    chunk_.steps.push_back(steps);
+    for (const eng::Transform* t : nodes_)
+      chunk_.poses.push_back({-1, t->localPosition(), t->localRotation(), t->localScale()});
+    for (const eng::Ref<eng::Collider>& r : colliders_) {
+      const eng::Collider* l = r.get();
+      ColliderState s;
+      s.on = l && l->isActiveAndEnabled();
+      s.trigger = l && l->isTrigger();
+      if (l && l->kind() == eng::Collider::Kind::Capsule)
+        s.direction = static_cast<const eng::CapsuleCollider*>(l)->direction();
+      chunk_.colliders.push_back(s);
+    }
+    for (const eng::Ref<eng::RigidBody>& r : bodies_) {
+      const eng::RigidBody* l = r.get();
+      BodyState s;
+      s.on = l && l->isActiveAndEnabled();
+      if (l) {
+        s.kinematic = l->isKinematic();
+        s.position = l->transform().position();
+        s.rotation = l->transform().rotation();
+        if (!s.kinematic) {
+          s.velocity = l->velocity();
+          s.angularVelocity = l->angularVelocity();
+        }
+      }
+      chunk_.bodies.push_back(s);
+    }
+  }
+
+ private:
+  int Node(const eng::Transform& t) {
+    if (auto it = index_.find(&t); it != index_.end()) return it->second;
+    const int parent = t.parent() ? Node(*t.parent()) : -1;
+    const int i = static_cast<int>(nodes_.size());
+    nodes_.push_back(&t);
+    nodeSpecs_.push_back({parent, t.localPosition(), t.localRotation(), t.localScale()});
+    index_[&t] = i;
+    return i;
+  }
+
+  std::map<const eng::Transform*, int> index_;
+  std::vector<const eng::Transform*> nodes_;  // parents before children; the match destroys none of these
+  std::vector<eng::Ref<eng::Collider>> colliders_;
+  std::vector<eng::Ref<eng::RigidBody>> bodies_;
+  std::vector<NodeSpec> nodeSpecs_;
+  std::vector<ColliderSpec> colliderSpecs_;
+  std::vector<BodySpec> bodySpecs_;
+  Chunk chunk_;
+};
+
+/// The bare side, in the child process: builds the world from the specs, then replays chunks.
+class BareWorld {
+ public:
+  bool Build(int fd) {
+    std::vector<NodeSpec> nodes;
+    std::vector<ColliderSpec> colliders;
+    std::vector<BodySpec> bodies;
+    constexpr std::uint64_t kLimit = 1u << 16;
+    if (!ReadVector(fd, nodes, kLimit) || !ReadVector(fd, colliders, kLimit) || !ReadVector(fd, bodies, kLimit))
+      return false;
+    // Parents come before their children; bodies and colliders sit on nodes that exist.
+    for (size_t i = 0; i < nodes.size(); ++i)
+      if (nodes[i].parent < -1 || nodes[i].parent >= static_cast<int>(i)) return false;
+    for (const BodySpec& b : bodies)
+      if (b.node < 0 || b.node >= static_cast<int>(nodes.size())) return false;
+    for (const ColliderSpec& c : colliders)
+      if (c.node < 0 || c.node >= static_cast<int>(nodes.size())) return false;
+    rt_.Build([&] {
+      for (const NodeSpec& n : nodes) {
+        eng::SceneObject& o = rt_.CreateObject("Body", n.parent >= 0 ? nodes_[static_cast<size_t>(n.parent)] : nullptr);
+        o.transform().SetLocalPosition(n.position);
+        o.transform().SetLocalRotation(n.rotation);
+        o.transform().SetLocalScale(n.scale);
+        nodes_.push_back(&o.transform());
+      }
+      for (const BodySpec& b : bodies) {
+        auto& body = nodes_.at(static_cast<size_t>(b.node))->gameObject().AddComponent<eng::RigidBody>();
         body.SetMass(b.mass);
         body.SetDrag(b.drag);
         body.SetAngularDrag(b.angularDrag);
@@ -248,79 +353,244 @@ void BuildBodies(eng::Runtime& rt, const std::vector<BodySpec>& bodies) {
         body.SetKinematic(b.kinematic);
         body.SetContinuous(b.continuous);
         body.SetVelocity(b.velocity);
+        bodies_.push_back(&body);
       }
-      eng::Collider* c = nullptr;
-      switch (b.kind) {
-        case eng::Collider::Kind::Sphere: {
-          auto& s = o.AddComponent<eng::SphereCollider>();
-          s.SetRadius(b.radius);
-          c = &s;
-          break;
+      for (const ColliderSpec& s : colliders) {
+        eng::SceneObject& o = nodes_.at(static_cast<size_t>(s.node))->gameObject();
+        eng::Collider* c = nullptr;
+        switch (s.kind) {
+          case eng::Collider::Kind::Sphere: {
+            auto& x = o.AddComponent<eng::SphereCollider>();
+            x.SetRadius(s.radius);
+            c = &x;
+            break;
+          }
+          case eng::Collider::Kind::Capsule: {
+            auto& x = o.AddComponent<eng::CapsuleCollider>();
+            x.SetRadius(s.radius);
+            x.SetHeight(s.height);
+            x.SetDirection(s.direction);
+            c = &x;
+            break;
+          }
+          case eng::Collider::Kind::Box: {
+            auto& x = o.AddComponent<eng::BoxCollider>();
+            x.SetSize(s.size);
+            c = &x;
+            break;
+          }
         }
-        case eng::Collider::Kind::Capsule: {
-          auto& s = o.AddComponent<eng::CapsuleCollider>();
-          s.SetRadius(b.radius);
-          s.SetHeight(b.height);
-          s.SetDirection(b.direction);
-          c = &s;
-          break;
-        }
-        case eng::Collider::Kind::Box: {
-          auto& s = o.AddComponent<eng::BoxCollider>();
-          s.SetSize(b.size);
-          c = &s;
-          break;
-        }
+        c->SetCenter(s.center);
+        c->SetTrigger(s.trigger);
+        c->SetMaterial(s.material);
+        colliders_.push_back(c);
       }
-      c->SetCenter(b.center);
-      c->SetTrigger(b.trigger);
-      c->SetMaterial(b.material);
+    });
+    physics_ = &rt_.Get<eng::PhysicsWorld>();
+    return true;
+  }
+
+  /// Replays a chunk: each frame's recorded state is put in place untimed, then its steps are timed.
+  bool Replay(const Chunk& chunk, std::vector<double>& micros) {
+    micros.clear();
+    const size_t states = chunk.steps.size();
+    if (states == 0 || chunk.poses.size() != states * nodes_.size() ||
+        chunk.colliders.size() != states * colliders_.size() || chunk.bodies.size() != states * bodies_.size())
+      return false;
+    for (size_t frame = 1; frame < states; ++frame) {
+      Apply(chunk, frame - 1);
+      const int n = chunk.steps[frame];
+      const auto t0 = Clock::now();
+      for (int s = 0; s < n; ++s) physics_->FixedStep(kFixedStep);
+      micros.push_back(Micros(t0, Clock::now()));
     }
-  });
+    return true;
+  }
+
+ private:
+  void Apply(const Chunk& chunk, size_t state) {
+    const Pose* pose = &chunk.poses[state * nodes_.size()];
+    for (eng::Transform* t : nodes_) {
+      t->SetLocalPosition(pose->position);
+      t->SetLocalRotation(pose->rotation);
+      t->SetLocalScale(pose->scale);
+      ++pose;
+    }
+    const ColliderState* cs = &chunk.colliders[state * colliders_.size()];
+    for (eng::Collider* c : colliders_) {
+      if (c->isTrigger() != cs->trigger) c->SetTrigger(cs->trigger);
+      if (c->kind() == eng::Collider::Kind::Capsule) {
+        auto* capsule = static_cast<eng::CapsuleCollider*>(c);
+        if (capsule->direction() != cs->direction) capsule->SetDirection(cs->direction);
+      }
+      if (c->enabled() != cs->on) c->SetEnabled(cs->on);
+      ++cs;
+    }
+    const BodyState* bs = &chunk.bodies[state * bodies_.size()];
+    for (eng::RigidBody* body : bodies_) {
+      if (body->enabled() != bs->on) body->SetEnabled(bs->on);
+      if (body->isKinematic() != bs->kinematic) body->SetKinematic(bs->kinematic);
+      if (bs->on && !bs->kinematic) {
+        // Pinned here, outside the timed step, so the step does not pay for the teleport.
+        if (body->position() != bs->position) body->SetPosition(bs->position);
+        if (body->rotation() != bs->rotation) body->SetRotation(bs->rotation);
+        body->SetVelocity(bs->velocity);
+        body->SetAngularVelocity(bs->angularVelocity);
+      }
+      ++bs;
+    }
+  }
+
+  eng::Runtime rt_;
+  eng::PhysicsWorld* physics_ = nullptr;
+  std::vector<eng::Transform*> nodes_;
+  std::vector<eng::Collider*> colliders_;
+  std::vector<eng::RigidBody*> bodies_;
+};
+
+/// The child process's side: builds the bare world from standard input, then answers every chunk it reads with
+/// the microseconds of each frame's steps on standard output.
+int ServeFloor() {
+  BareWorld world;
+  if (!world.Build(0)) return 1;
+  Chunk chunk;
+  std::vector<double> micros;
+  while (chunk.Read(0)) {
+    if (!world.Replay(chunk, micros) || !WriteVector(1, micros)) return 1;
+  }
+  return 0;
 }
+
+/// The parent's handle on the child that replays the floor.
+class FloorProcess {
+ public:
+  bool Start(const PhysicsRecorder& recorder) {
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return false;
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      dup2(toChild[0], 0);
+      dup2(fromChild[1], 1);
+      close(toChild[0]);
+      close(toChild[1]);
+      close(fromChild[0]);
+      close(fromChild[1]);
+      char self[] = "soccer_bench", flag[] = "--floor";
+      char* args[] = {self, flag, nullptr};
+      execv("/proc/self/exe", args);
+      _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    out_ = toChild[1];
+    in_ = fromChild[0];
+    return recorder.WriteSpec(out_);
+  }
+  /// Sends a chunk and waits for the child's times (one per frame).
+  bool Replay(const Chunk& chunk, std::vector<double>& micros) {
+    return chunk.Write(out_) && ReadVector(in_, micros, 1u << 24) && micros.size() + 1 == chunk.steps.size();
+  }
+  ~FloorProcess() {
+    if (out_ >= 0) close(out_);
+    if (in_ >= 0) close(in_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1, in_ = -1;
+};
 
 // ------------------------------------------------------------------------------------------------ benchmarks
 
-/// One frame of a live 11-a-side match played by the autopilot; the median frame and the heap allocations.
+/// Live frames of an 11-a-side match played by the autopilot, interleaved in chunks with the physics floor of
+/// the very same frames: each chunk of live frames is recorded, then its physics steps are replayed through the
+/// bare world. The game's frame leaves the autopilot's time out; the medians make frame_over_floor.
 void BM_MatchFrame(benchmark::State& state) {
+  constexpr size_t kChunk = 1000;
+  constexpr int kChunks = 30;
   PilotedMatch match(LongMatch(1));
   MatchRun& run = match.run;
   for (int i = 0; i < kWarmupFrames; ++i) run.Step();
-  std::vector<double> samples;
-  samples.reserve(1 << 20);
-  std::uint64_t frames = 0, allocatingFrames = 0;
-  const std::uint64_t before = GameAllocations(), harnessBefore = gHarnessAllocations;
-  gTracing = true;
-  for (auto _ : state) {
-    const std::uint64_t allocationsBefore = GameAllocations();
-    const auto t0 = std::chrono::steady_clock::now();
-    run.Step();
-    const auto t1 = std::chrono::steady_clock::now();
-    allocatingFrames += GameAllocations() != allocationsBefore;
-    if (samples.size() < samples.capacity()) samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    ++frames;
+  eng::Runtime& rt = run.runtime();
+  eng::PhysicsWorld& physics = rt.Get<eng::PhysicsWorld>();
+  PhysicsRecorder recorder(rt);
+  recorder.Reserve(kChunk);
+  FloorProcess floor;
+  if (!floor.Start(recorder)) {
+    state.SkipWithError("the floor's process did not start");
+    return;
   }
-  gTracing = false;
-  const std::uint64_t allocations = GameAllocations() - before, harness = gHarnessAllocations - harnessBefore;
-  gFigures.frameUs = Median(samples);
-  gFigures.measuredFrames += frames;
-  gFigures.gameAllocations += allocations;
-  gFigures.harnessAllocations += harness;
-  state.counters["median_us"] = gFigures.frameUs;
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
-  state.counters["allocs"] = static_cast<double>(allocations);
-  // Frames in which the game allocated anything at all (goals, passes, restarts, log lines), out of all frames.
+  std::vector<double> frames, floors, pilot, micros;
+  frames.reserve(kChunk * kChunks);
+  floors.reserve(kChunk * kChunks);
+  pilot.reserve(kChunk * kChunks);
+  std::uint64_t heapCalls = 0, heapFrames = 0, allocatingFrames = 0, steps = 0, storeCalls = 0;
+  const std::uint64_t harnessBefore = calls::HarnessHeap();
+  for (auto _ : state) {
+    // Chunk 0 warms both worlds and is not counted.
+    for (int chunk = 0; chunk <= kChunks; ++chunk) {
+      recorder.Clear();
+      recorder.Capture(0);
+      const bool counted = chunk > 0;
+      calls::SetTracing(counted);
+      for (size_t i = 0; i < kChunk; ++i) {
+        const std::uint64_t stepsBefore = physics.steps();
+        const double pilotBefore = match.pilot->seconds();
+        const std::uint64_t heapBefore = calls::GameHeap(), storeBefore = calls::StoreHeap();
+        const auto t0 = Clock::now();
+        rt.Frame(kFrameTime);
+        const auto t1 = Clock::now();
+        const std::uint64_t heap = calls::GameHeap() - heapBefore;
+        if (counted) storeCalls += calls::StoreHeap() - storeBefore;
+        const double pilotUs = (match.pilot->seconds() - pilotBefore) * 1e6;
+        const int took = static_cast<int>(physics.steps() - stepsBefore);
+        if (counted) {
+          frames.push_back(Micros(t0, t1) - pilotUs);
+          pilot.push_back(pilotUs);
+          heapCalls += heap;
+          allocatingFrames += heap != 0;
+          ++heapFrames;
+          steps += static_cast<std::uint64_t>(took);
+        }
+        recorder.Capture(took);
+      }
+      calls::SetTracing(false);
+      if (!floor.Replay(recorder.chunk(), micros)) {
+        state.SkipWithError("the floor's process failed");
+        return;
+      }
+      if (counted) floors.insert(floors.end(), micros.begin(), micros.end());
+    }
+  }
+  gFigures.frameUs = Median(frames);
+  gFigures.floorUs = Median(floors);
+  gFigures.measuredFrames += heapFrames;
+  gFigures.gameHeapCalls += heapCalls;
+  gFigures.storeHeapCalls += storeCalls;
+  state.counters["frame_us"] = gFigures.frameUs;
+  state.counters["floor_us"] = gFigures.floorUs;
+  state.counters["frame_mean_us"] = Mean(frames);
+  state.counters["floor_mean_us"] = Mean(floors);
+  state.counters["pilot_us"] = Median(pilot);
+  state.counters["steps_per_frame"] = frames.empty() ? 0 : static_cast<double>(steps) / static_cast<double>(frames.size());
+  state.counters["colliders"] = static_cast<double>(recorder.colliders());
+  state.counters["heap_calls"] = static_cast<double>(heapCalls);
+  state.counters["store_heap_calls"] = static_cast<double>(storeCalls);
+  // Frames in which the game called the heap at all, out of all measured frames.
   state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
-  state.counters["harness_allocs"] = static_cast<double>(harness);
+  state.counters["harness_heap_calls"] = static_cast<double>(calls::HarnessHeap() - harnessBefore);
 }
-BENCHMARK(BM_MatchFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// The game's heap allocations over long stretches of play after the warm-up, on several seeds and every
+/// The game's heap calls over long stretches of play after the warm-up, on several seeds and every
 /// difficulty, with the events those frames held: passes, shots, tackles, goals, kick-offs, throw-ins,
-/// corners, goal kicks, keeper catches and clock ticks. Steady play allocates nothing, events included.
+/// corners, goal kicks, keeper catches and clock ticks. Steady play calls the heap never, events included.
 void BM_MatchAllocations(benchmark::State& state) {
   constexpr int kFramesPerMatch = 60 * 60 * 4;  // four minutes of play after the warm-up
-  std::uint64_t frames = 0, allocations = 0, allocatingFrames = 0, harness = 0;
+  std::uint64_t frames = 0, heapCalls = 0, allocatingFrames = 0, storeCalls = 0;
+  const std::uint64_t harnessBefore = calls::HarnessHeap();
   MatchStats events;
   Autopilot::Counters pilot;
   double ticks = 0;
@@ -341,16 +611,16 @@ void BM_MatchAllocations(benchmark::State& state) {
       const Autopilot::Counters warmPilot = match.pilot->pilot().counters();
       const Timer* clock = Timer::instance.get();
       const double clockBefore = clock ? clock->Minutes * 60.0 + clock->Seconds : 0.0;
-      const std::uint64_t before = GameAllocations(), harnessBefore = gHarnessAllocations;
-      gTracing = true;
+      const std::uint64_t before = calls::GameHeap(), storeBefore = calls::StoreHeap();
+      calls::SetTracing(true);
       for (int i = 0; i < kFramesPerMatch; ++i) {
-        const std::uint64_t frameBefore = GameAllocations();
+        const std::uint64_t frameBefore = calls::GameHeap();
         run.Step();
-        allocatingFrames += GameAllocations() != frameBefore;
+        allocatingFrames += calls::GameHeap() != frameBefore;
       }
-      gTracing = false;
-      allocations += GameAllocations() - before;
-      harness += gHarnessAllocations - harnessBefore;
+      calls::SetTracing(false);
+      heapCalls += calls::GameHeap() - before;
+      storeCalls += calls::StoreHeap() - storeBefore;
       frames += kFramesPerMatch;
       const MatchStats& s = run.observer().stats();
       events.goalsYou += s.goalsYou - warm.goalsYou;
@@ -368,12 +638,13 @@ void BM_MatchAllocations(benchmark::State& state) {
     }
   }
   gFigures.measuredFrames += frames;
-  gFigures.gameAllocations += allocations;
-  gFigures.harnessAllocations += harness;
+  gFigures.gameHeapCalls += heapCalls;
+  gFigures.storeHeapCalls += storeCalls;
   state.counters["frames"] = static_cast<double>(frames);
-  state.counters["allocs"] = static_cast<double>(allocations);
+  state.counters["heap_calls"] = static_cast<double>(heapCalls);
+  state.counters["store_heap_calls"] = static_cast<double>(storeCalls);
   state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
-  state.counters["harness_allocs"] = static_cast<double>(harness);
+  state.counters["harness_heap_calls"] = static_cast<double>(calls::HarnessHeap() - harnessBefore);
   state.counters["goals"] = events.goalsYou + events.goalsOpponent;
   state.counters["throw_ins"] = events.throwIns;
   state.counters["corners"] = events.corners;
@@ -387,45 +658,60 @@ void BM_MatchAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// The floor: the same bodies in a runtime with nothing else, one frame of the same length.
-void BM_PhysicsFloor(benchmark::State& state) {
-  std::vector<BodySpec> bodies;
-  {
-    MatchRun run(LongMatch(1));
-    for (int i = 0; i < kWarmupFrames; ++i) run.Step();
-    bodies = TakeBodies(run.runtime());
-  }
-  eng::Runtime rt;
-  BuildBodies(rt, bodies);
-  rt.RunFrames(60, kFrameTime);
-  std::vector<double> samples;
-  samples.reserve(1 << 20);
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    rt.Frame(kFrameTime);
-    const auto t1 = std::chrono::steady_clock::now();
-    if (samples.size() < samples.capacity()) samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-  }
-  gFigures.floorUs = Median(samples);
-  state.counters["median_us"] = gFigures.floorUs;
-  state.counters["bodies"] = static_cast<double>(bodies.size());
-}
-BENCHMARK(BM_PhysicsFloor)->Iterations(20000)->Unit(benchmark::kMicrosecond);
-
-/// A full match (the game's own clock) with the autopilot, as the simulator runs it.
+/// Full matches (the game's own clock) on several seeds, as the simulator plays them, each with a fresh profile
+/// on disk. realtime_factor is game seconds per wall second of the game's frames (the autopilot's time left
+/// out); sim_realtime_factor per wall second of the simulator's whole step (autopilot, observer, hashing).
 void BM_FullMatch(benchmark::State& state) {
-  double factor = 0, frames = 0;
+  constexpr std::uint64_t kSeeds = 7;
+  std::vector<double> game, sim, syncs;
+  double frames = 0;
   for (auto _ : state) {
-    MatchSetup setup;
-    setup.seed = 7;
-    setup.hashEvery = 1 << 30;
-    MatchRun run(setup);
-    const MatchResult r = run.Run();
-    factor = r.realtimeFactor;
-    frames = static_cast<double>(r.frames);
+    for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+      const std::string dir = FreshProfileDir("match-" + std::to_string(seed));
+      eng::PlayerPrefs::Open(dir);
+      {
+        MatchSetup setup;
+        setup.seed = seed;
+        PilotedMatch match(setup);
+        double stepSeconds = 0;
+        std::uint64_t playSyncs = 0;
+        bool first = true;
+        for (bool more = true; more;) {
+          const std::uint64_t syncsBefore = calls::DiskSyncs();
+          const auto t0 = Clock::now();
+          more = match.run.Step();
+          stepSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+          // Play: after the frame that loads the scene, until the result page shows.
+          const InGameState_Script* director = match.run.view().director();
+          const eng::SceneObject* page = director ? director->resultPage.get() : nullptr;
+          if (!first && !(page && page->activeInHierarchy())) playSyncs += calls::DiskSyncs() - syncsBefore;
+          first = false;
+        }
+        const MatchResult r = match.run.Result();
+        const double frameSeconds = r.wallSeconds - match.pilot->seconds();
+        game.push_back(frameSeconds > 0 ? r.gameSeconds / frameSeconds : 0);
+        sim.push_back(stepSeconds > 0 ? r.gameSeconds / stepSeconds : 0);
+        syncs.push_back(static_cast<double>(playSyncs));
+        frames += static_cast<double>(r.frames);
+        if (!r.finished || !r.faults.empty())
+          state.SkipWithError(("seed " + std::to_string(seed) + ": " +
+                               (r.faults.empty() ? std::string("unfinished") : r.faults.front())).c_str());
+      }
+      eng::PlayerPrefs::Close();
+      std::filesystem::remove_all(dir);
+    }
   }
-  gFigures.realtimeFactor = factor;
-  state.counters["realtime_factor"] = factor;
+  gFigures.realtimeFactor = Median(game);
+  gFigures.realtimeLow = game.empty() ? 0 : *std::min_element(game.begin(), game.end());
+  gFigures.realtimeHigh = game.empty() ? 0 : *std::max_element(game.begin(), game.end());
+  gFigures.simRealtimeFactor = Median(sim);
+  gFigures.playSyncs = syncs.empty() ? -1 : *std::max_element(syncs.begin(), syncs.end());
+  state.counters["seeds"] = static_cast<double>(game.size());
+  state.counters["realtime_factor"] = gFigures.realtimeFactor;
+  state.counters["realtime_min"] = gFigures.realtimeLow;
+  state.counters["realtime_max"] = gFigures.realtimeHigh;
+  state.counters["sim_realtime_factor"] = gFigures.simRealtimeFactor;
+  state.counters["play_fsyncs_max"] = gFigures.playSyncs;
   state.counters["frames"] = frames;
 }
 BENCHMARK(BM_FullMatch)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -471,28 +757,83 @@ BENCHMARK(BM_MatchNetVertices)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (const char* trace = std::getenv("SOCCER_BENCH_ALLOC_TRACE")) {
-    gTraceLeft = std::atoi(trace);
-    void* warm[2];
-    backtrace(warm, 2);  // loads the unwinder now, not inside a traced allocation
+/// One full match as the simulator plays it, with a fresh profile on disk, in a process of its own; the
+/// parent reads its peak memory.
+int PlayOneMatch() {
+  eng::PlayerPrefs::Open(FreshProfileDir("one-match"));
+  MatchSetup setup;
+  setup.seed = 1;
+  MatchRun run(setup);
+  const MatchResult r = run.Run();
+  eng::PlayerPrefs::Close();
+  return r.finished ? 0 : 1;
+}
+
+/// Peak resident memory of one full match played by a child process, megabytes; 0 when it failed.
+double OneMatchPeakRssMb() {
+  const pid_t child = fork();
+  if (child < 0) return 0;
+  if (child == 0) {
+    char self[] = "soccer_bench", flag[] = "--one-match";
+    char* args[] = {self, flag, nullptr};
+    execv("/proc/self/exe", args);
+    _exit(127);
   }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--floor") {
+    eng::SetLogEcho(false, false, false);
+    return ServeFloor();
+  }
+  const bool oneMatch = argc == 2 && std::string(argv[1]) == "--one-match";
+  // The benchmark's profiles and data live in a scratch directory of their own, never in the player's.
+  if (const char* dir = std::getenv("SOCCER_BENCH_SCRATCH"); oneMatch && dir) {
+    gScratch = dir;
+  } else {
+    std::string pattern = (std::filesystem::temp_directory_path() / "soccer-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "soccer_bench: cannot make a scratch directory under %s\n", pattern.c_str());
+      return 1;
+    }
+    gScratch = pattern;
+    setenv("SOCCER_BENCH_SCRATCH", gScratch.c_str(), 1);
+  }
+  setenv("SOCCER_DATA_DIR", gScratch.c_str(), 1);
   eng::SetLogEcho(false, false, false);
   eng::Settings::Load(eng::AppPaths::AssetsDir(), "");
-  eng::PlayerPrefs::Close();  // the profile stays in memory: a benchmark never writes the player's data
+  if (oneMatch) return PlayOneMatch();
+
+  if (const char* trace = std::getenv("SOCCER_BENCH_ALLOC_TRACE")) calls::TraceNext(std::atoi(trace));
+  // Every benchmark plays with a profile on disk, as the game does.
+  eng::PlayerPrefs::Open(FreshProfileDir("profile"));
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    eng::PlayerPrefs::Close();
+    std::filesystem::remove_all(gScratch);
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  gFigures.peakRssMb = PeakRssMb();
-  // The game's allocations over every measured live frame; -1 when no frame was measured.
-  const double allocsPerFrame = gFigures.measuredFrames ? static_cast<double>(gFigures.gameAllocations) /
-                                                              static_cast<double>(gFigures.measuredFrames)
-                                                        : -1.0;
+  eng::PlayerPrefs::Close();
+  gFigures.peakRssMb = OneMatchPeakRssMb();
+  std::filesystem::remove_all(gScratch);
+  // The game's heap calls over every measured live frame; -1 when no frame was measured.
+  const auto perFrame = [](std::uint64_t n) {
+    return gFigures.measuredFrames ? static_cast<double>(n) / static_cast<double>(gFigures.measuredFrames) : -1.0;
+  };
   std::printf(
-      "{\"frame_us\":%.3f,\"physics_floor_us\":%.3f,\"frame_over_floor\":%.3f,\"realtime_factor\":%.1f,"
-      "\"allocs_per_frame\":%.4f,\"peak_rss_mb\":%.1f}\n",
+      "{\"frame_us\":%.3f,\"physics_floor_us\":%.3f,\"frame_over_floor\":%.3f,\"mallocs_per_frame\":%.5f,"
+      "\"mallocs_per_frame_store\":%.5f,"
+      "\"realtime_factor\":%.1f,\"realtime_factor_min\":%.1f,\"realtime_factor_max\":%.1f,"
+      "\"sim_realtime_factor\":%.1f,\"play_fsyncs\":%.0f,\"peak_rss_mb\":%.1f}\n",
       gFigures.frameUs, gFigures.floorUs, gFigures.floorUs > 0 ? gFigures.frameUs / gFigures.floorUs : 0.0,
-      gFigures.realtimeFactor, allocsPerFrame, gFigures.peakRssMb);
+      perFrame(gFigures.gameHeapCalls), perFrame(gFigures.storeHeapCalls), gFigures.realtimeFactor,
+      gFigures.realtimeLow, gFigures.realtimeHigh,
+      gFigures.simRealtimeFactor, gFigures.playSyncs, gFigures.peakRssMb);
   return 0;
 }

@@ -7,7 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev
   libglm-dev libstb-dev libsdl2-dev libepoxy-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 )
 

@@ -10,6 +10,7 @@
 #include "match/PitchLayout.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/device/Application.h"
 
 #if SOCCER_DESKTOP
 #include "platform/desktop/Desktop.h"
@@ -65,10 +66,11 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   std::uint64_t drawCalls = 0;
   int mostDrawCalls = 0;
   int status = 0;
-  while (!frontend.quitRequested()) {
+  while (!frontend.quitRequested() && !eng::Application::quitRequested()) {
     frontend.PumpEvents(*runtime);
     const double now = frontend.Seconds();
-    const float dt = options.fixedStep ? 1.0f / 60.0f : static_cast<float>(now - last);
+    const float dt = options.frameTime > 0 ? options.frameTime
+                     : options.fixedStep ? 1.0f / 60.0f : static_cast<float>(now - last);
     last = now;
     runtime->Frame(dt);
     ++frames;

@@ -7,6 +7,7 @@
 
 #include "match/InGameState_Script.h"
 #include "platform/core/Runtime.h"
+#include "platform/device/Application.h"
 
 namespace {
 
@@ -21,9 +22,10 @@ int RunHeadless(const AppOptions& options, eng::Runtime& runtime) {
   InGameState_Script::finalResult.clear();
   std::uint64_t frames = 0;
   while (runtime.time().unscaledTime < limit) {
-    runtime.Frame(kFrame);
+    runtime.Frame(options.frameTime > 0 ? options.frameTime : kFrame);
     ++frames;
     if (summary && !InGameState_Script::finalResult.empty()) break;
+    if (eng::Application::quitRequested()) break;
   }
   const double seconds = runtime.time().unscaledTime;
   InGameState_Script* director = InGameState_Script::instance.get();

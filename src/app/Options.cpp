@@ -80,6 +80,14 @@ OptionsResult ParseOptions(int argc, char** argv) {
       if (!flag(o.fullscreen, true)) return r;
     } else if (name == "--no-vsync") {
       if (!flag(o.vsync, false)) return r;
+    } else if (name == "--frame-time") {
+      if (!value(v)) return r;
+      double seconds = 0;
+      if (!ParseDouble(v, seconds) || seconds < 0.001 || seconds > 0.25)
+        return Fail(r, "--frame-time needs seconds from 0.001 to 0.25, not '" + std::string(v) + "'");
+      o.frameTime = static_cast<float>(seconds);
+    } else if (name == "--autopilot") {
+      if (!flag(o.autopilot, true)) return r;
     } else if (name == "--mute") {
       if (!flag(o.sound, false)) return r;
     } else if (name == "--scene") {
@@ -151,6 +159,8 @@ std::string UsageText(const char* program) {
        "  --fullscreen           start fullscreen (F11 toggles)\n"
        "  --no-vsync             do not wait for the display between frames\n"
        "  --mute                 do not open the sound device\n"
+       "  --frame-time SECONDS   every frame advances exactly SECONDS (like --fixed-step; faster scripted runs)\n"
+       "  --autopilot            the autopilot plays the user's side of every match (window or headless)\n"
        "  --data-dir DIR         where the profile and settings live\n"
        "  --assets DIR           where the shipped assets are\n"
        "  --set KEY=VALUE        override a setting (repeatable)\n"

@@ -29,6 +29,8 @@ struct AppOptions {
   bool sound = true;
   int width = 1280;
   int height = 720;
+  bool autopilot = false;
+  float frameTime = 0;                    // --frame-time: every frame advances exactly this much (0: not set)                 // the simulator's autopilot plays the user's side
   bool help = false;
 };
 

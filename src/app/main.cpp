@@ -19,12 +19,17 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/UiLayout.h"
 #include "data/DressDataScriptable.h"
 #include "data/FootballTeamsDataScriptable.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioClip.h"
 #include "data/HandOver.h"
+#include "scenes/BootScene.h"
+#include "minigame/MiniGameLevels.h"
 #include "scenes/Scenes.h"
+#include "sim/Autopilot.h"
+#include "services/GoogleAdMobController.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -36,10 +41,17 @@ bool ValidateAssets(const std::string& assets, std::string& error) {
   try {
     FootballTeamsDataScriptable::Shared();
     DressDataScriptable::Shared();
+    MiniGameLevels::Shared();
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "anim"))
       if (entry.path().extension() == ".json") eng::AnimatorController::LoadFile(entry.path().string());
     for (const auto& entry : fs::directory_iterator(fs::path(assets) / "sounds"))
       if (entry.path().extension() == ".json") eng::AudioClip::Load(entry.path().stem().string());
+    // Page layouts are built once into a throwaway runtime, which checks every member.
+    if (fs::is_directory(fs::path(assets) / "ui")) {
+      eng::Runtime scratch;
+      for (const auto& entry : fs::directory_iterator(fs::path(assets) / "ui"))
+        if (entry.path().extension() == ".json") eng::UiLayout::Build(scratch, "ui/" + entry.path().filename().string(), nullptr);
+    }
   } catch (const std::exception& e) {
     error = e.what();
     return false;
@@ -47,7 +59,9 @@ bool ValidateAssets(const std::string& assets, std::string& error) {
   return true;
 }
 
-std::string DefaultScene() {
+/// A window starts with the boot (consent) scene; a headless run, with nobody to accept the terms, with the match.
+std::string DefaultScene(bool windowed) {
+  if (windowed && eng::Runtime::HasScene(kBootSceneName)) return kBootSceneName;
   if (eng::Runtime::HasScene("Football_Match")) return "Football_Match";
   return "Desktop_Showcase";
 }
@@ -88,12 +102,12 @@ std::shared_ptr<ControlBindings> MatchControls() {
   c->Bind(eng::Key::Space, "PassButton");
   c->Bind(eng::Key::LeftControl, "KickButton");
   c->Bind(eng::Key::Escape, "PauseButton");
-  c->Bind(eng::Key::Escape, "ResumeButton");
+  c->Bind(eng::Key::Escape, "buttonResume");
   c->Bind(eng::GamepadButton::South, "PassButton");
   c->Bind(eng::GamepadButton::West, "KickButton");
   c->Bind(eng::GamepadButton::East, "KickButton");
   c->Bind(eng::GamepadButton::Start, "PauseButton");
-  c->Bind(eng::GamepadButton::Start, "ResumeButton");
+  c->Bind(eng::GamepadButton::Start, "buttonResume");
   return c;
 }
 
@@ -137,7 +151,9 @@ int main(int argc, char** argv) {
 
   RegisterAllScenes();
   RegisterShowcaseScene();
-  const std::string scene = options.scene.empty() ? DefaultScene() : options.scene;
+  std::string why;
+  const bool windowed = !options.headless && DesktopAvailable(why);
+  const std::string scene = options.scene.empty() ? DefaultScene(windowed) : options.scene;
   if (!eng::Runtime::HasScene(scene)) {
     std::fprintf(stderr, "soccer: no scene named '%s'\n", scene.c_str());
     return 2;
@@ -160,7 +176,7 @@ int main(int argc, char** argv) {
     script = r.script;
   }
 
-  if (scene == "Football_Match") {
+  if (scene == "Football_Match" || (scene == kBootSceneName && SceneAfterBoot() == "Football_Match")) {
     std::string error;
     if (!ChooseTeams(options, error)) {
       std::fprintf(stderr, "soccer: %s\n", error.c_str());
@@ -178,12 +194,17 @@ int main(int argc, char** argv) {
     auto& input = runtime->Get<eng::InputSystem>();
     input.AddSource(controls);
     if (script) eng::ScriptedInput::Run(*runtime, script);
+    if (options.autopilot) {
+      AutopilotConfig pilot;
+      pilot.seed = options.seed;
+      Autopilot::Attach(*runtime, pilot);
+    }
+    AddAdServices(*runtime);
     return runtime;
   };
 
   int status = 0;
-  std::string why;
-  if (!options.headless && !DesktopAvailable(why)) {
+  if (!options.headless && !windowed) {
     std::fprintf(stderr, "soccer: %s; playing headless instead\n", why.c_str());
     AppOptions headless = options;
     headless.headless = true;

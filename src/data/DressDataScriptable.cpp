@@ -17,17 +17,32 @@ struct DressFile {
 };
 }  // namespace
 
+namespace {
+constexpr size_t kMaxDresses = 256;
+constexpr size_t kMaxSlots = 16;
+}  // namespace
+
 std::shared_ptr<DressDataScriptable> DressDataScriptable::Parse(std::string_view json, const std::string& file) {
   DressFile parsed;
   try {
     eng::FromJson(json, parsed);
   } catch (const eng::ParseError& error) {
     throw eng::AssetError(eng::Assets::Describe(file, error));
+  } catch (const std::bad_alloc&) {
+    throw eng::AssetError(file + ": not enough memory to load the kit catalogue");
   }
   auto catalogue = std::make_shared<DressDataScriptable>();
   catalogue->data = std::move(parsed.dresses);
+  if (catalogue->data.size() > kMaxDresses) {
+    throw eng::AssetError(file + ": dresses: " + std::to_string(catalogue->data.size()) + " entries, more than " +
+                          std::to_string(kMaxDresses));
+  }
   for (size_t d = 0; d < catalogue->data.size(); ++d) {
     DressData& dress = catalogue->data[d];
+    if (dress.listOfData.size() > kMaxSlots) {
+      throw eng::AssetError(file + ": dresses[" + std::to_string(d) + "].listOfData: " +
+                            std::to_string(dress.listOfData.size()) + " slots, more than " + std::to_string(kMaxSlots));
+    }
     for (size_t s = 0; s < dress.listOfData.size(); ++s) {
       DressDataSub& sub = dress.listOfData[s];
       const std::string at = file + ": dresses[" + std::to_string(d) + "].listOfData[" + std::to_string(s) + "]";

@@ -40,6 +40,8 @@ std::string FlagDesign::Problem() const {
     return "layout: expected \"horizontal\" or \"vertical\", got \"" + layout + "\"";
   }
   if (stripes.empty()) return "stripes: a flag needs at least one stripe";
+  // Painting walks the stripes for every pixel.
+  if (stripes.size() > 16) return "stripes: " + std::to_string(stripes.size()) + " stripes, more than 16";
   eng::Color ignored;
   for (size_t i = 0; i < stripes.size(); ++i) {
     const std::string at = "stripes[" + std::to_string(i) + "]";

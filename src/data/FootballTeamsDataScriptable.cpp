@@ -35,13 +35,26 @@ eng::Material KitMaterial(const std::string& name, const std::string& color) {
   return m;
 }
 
-/// Checks what the record walk cannot (colours, enum ranges, names) and builds the flag and kit.
+// Far more than any catalogue holds; each team paints a flag when it loads, so a damaged file with a
+// hundred thousand teams would stall start-up.
+constexpr size_t kMaxTeams = 256;
+constexpr size_t kMaxRosterLines = 64;
+
+/// Checks what the record walk cannot (colours, enum ranges, names, sizes) and builds the flag and kit.
 void Finish(FootballTeamsDataScriptable& catalogue, const std::string& file) {
   eng::Color ignored;
+  if (catalogue.data.size() > kMaxTeams) {
+    throw eng::AssetError(file + ": teams: " + std::to_string(catalogue.data.size()) + " teams, more than " +
+                          std::to_string(kMaxTeams));
+  }
   for (size_t t = 0; t < catalogue.data.size(); ++t) {
     FootballTeamData& team = catalogue.data[t];
     const std::string at = file + ": teams[" + std::to_string(t) + "]";
     if (team.countryName.empty()) throw eng::AssetError(at + ".countryName: a team needs a country name");
+    if (team.playerNameAndType.size() > kMaxRosterLines) {
+      throw eng::AssetError(at + ".playerNameAndType: " + std::to_string(team.playerNameAndType.size()) +
+                            " players, more than " + std::to_string(kMaxRosterLines));
+    }
     for (size_t p = 0; p < team.playerNameAndType.size(); ++p) {
       const TypeAndName& line = team.playerNameAndType[p];
       const std::string lineAt = at + ".playerNameAndType[" + std::to_string(p) + "]";
@@ -75,20 +88,40 @@ void Finish(FootballTeamsDataScriptable& catalogue, const std::string& file) {
 
 std::shared_ptr<FootballTeamsDataScriptable> FootballTeamsDataScriptable::Parse(std::string_view json,
                                                                                const std::string& file) {
-  TeamsFile parsed;
   try {
+    TeamsFile parsed;
     eng::FromJson(json, parsed);
+    auto catalogue = std::make_shared<FootballTeamsDataScriptable>();
+    catalogue->data = std::move(parsed.teams);
+    Finish(*catalogue, file);
+    return catalogue;
   } catch (const eng::ParseError& error) {
     throw eng::AssetError(eng::Assets::Describe(file, error));
+  } catch (const std::bad_alloc&) {
+    throw eng::AssetError(file + ": not enough memory to load the catalogue");
   }
-  auto catalogue = std::make_shared<FootballTeamsDataScriptable>();
-  catalogue->data = std::move(parsed.teams);
-  Finish(*catalogue, file);
-  return catalogue;
 }
 
 std::shared_ptr<FootballTeamsDataScriptable> FootballTeamsDataScriptable::Load(std::string_view relativePath) {
-  return Parse(eng::Assets::ReadText(relativePath), eng::Assets::PathOf(relativePath));
+  const std::string file = eng::Assets::PathOf(relativePath);
+  std::shared_ptr<FootballTeamsDataScriptable> catalogue = Parse(eng::Assets::ReadText(relativePath), file);
+  // What the game asks of the catalogue, told at load rather than in the middle of a menu or a match.
+  if (catalogue->data.size() < kMinTeams) {
+    throw eng::AssetError(file + ": teams: " + std::to_string(catalogue->data.size()) +
+                          (catalogue->data.size() == 1 ? " team" : " teams") + ", the game needs at least " +
+                          std::to_string(kMinTeams) + " (a tournament draws 8 countries from the entries after "
+                          "the first, the player's own among them)");
+  }
+  for (int type = 0; type <= 3; ++type) {
+    bool found = false;
+    for (const FootballTeamData& team : catalogue->data)
+      for (const TypeAndName& line : team.playerNameAndType) found = found || static_cast<int>(line.playerType) == type;
+    if (!found) {
+      throw eng::AssetError(file + ": teams: no player of type " + std::to_string(type) +
+                            " in any roster; every squad has such a slot");
+    }
+  }
+  return catalogue;
 }
 
 std::shared_ptr<const FootballTeamsDataScriptable> FootballTeamsDataScriptable::Shared() {

@@ -14,15 +14,20 @@ class FootballTeamsDataScriptable {
   static constexpr const char* kAssetPath = "data/teams.json";
   static constexpr int kFlagWidth = 96;
   static constexpr int kFlagHeight = 64;
+  /// Teams a shipped catalogue must hold: the player's country and a bracket of 8 drawn from the entries after
+  /// the first.
+  static constexpr size_t kMinTeams = 9;
 
   std::vector<FootballTeamData> data;
 
   /// The shipped catalogue, loaded on first use and kept for the run. Throws eng::AssetError naming the file
   /// and the faulty position or member.
   static std::shared_ptr<const FootballTeamsDataScriptable> Shared();
-  /// Loads a catalogue asset (relative to the assets folder). Throws eng::AssetError.
+  /// Loads a catalogue asset (relative to the assets folder) that must hold what the game needs: kMinTeams
+  /// teams and a player of every type. Throws eng::AssetError naming the file.
   static std::shared_ptr<FootballTeamsDataScriptable> Load(std::string_view relativePath);
-  /// Builds a catalogue from JSON text; file names the text in errors. Throws eng::AssetError.
+  /// Builds a catalogue from JSON text (at most 256 teams of at most 64 players); file names the text in
+  /// errors. Throws eng::AssetError.
   static std::shared_ptr<FootballTeamsDataScriptable> Parse(std::string_view json, const std::string& file);
 
   /// The flag of the first team whose name equals countryName exactly; null when none does.

@@ -8,12 +8,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/Assets.h"
 
 std::string JsonXmlHelper::JsonPath(std::string_view fileName) {
   return eng::AppPaths::DataDir() + "/JSON/" + std::string(fileName) + ".json";
@@ -32,11 +31,7 @@ std::string JsonXmlHelper::WithoutBrackets(std::string_view text) {
 bool JsonXmlHelper::ReadFile(const std::string& path, std::string& text) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path, error))
-    throw std::runtime_error("cannot read " + path + " (" + std::strerror(errno) + ")");
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("cannot read " + path + " (" + std::strerror(errno) + ")");
+  text = eng::Assets::ReadFile(path);
   return true;
 }
 

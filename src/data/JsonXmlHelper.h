@@ -41,7 +41,8 @@ class JsonXmlHelper {
 
  private:
   static std::string WithoutBrackets(std::string_view text);
-  /// The whole file, or false when it does not exist; throws std::runtime_error when it cannot be read.
+  /// The whole file, or false when it does not exist; throws eng::AssetError (a std::runtime_error) naming
+  /// the file when it cannot be read or is larger than any record file (eng::Assets::kMaxFileBytes).
   static bool ReadFile(const std::string& path, std::string& text);
   /// Replaces the file whole (through a temporary beside it, so a crash leaves the old or the new one);
   /// throws std::runtime_error when it cannot be written.

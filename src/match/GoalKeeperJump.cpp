@@ -5,11 +5,12 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 
-// A zone entry dives whatever the keeper is doing: holding, throwing and goal kicks included.
+// A zone entry dives whatever the keeper is doing, throws after the release and goal kicks included; only a
+// keeper with the ball in its hands stays put (a dive would leave the held ball hanging where the hand was).
 void GoalKeeperJump::OnTriggerEnter(eng::Collider& other) {
   if (!other.gameObject().CompareTag("Ball")) return;
   GoalKeeper_Script* keeper = goalKeeper.get();
-  if (!keeper) return;
+  if (!keeper || keeper->HoldsBall()) return;
   if (gameObject().CompareTag("GoalKeeper_Jump_Left")) {
     keeper->state = GoalKeeper_Script::JUMP_LEFT;
     keeper->anim("goalkeeper_high_left");

@@ -49,6 +49,20 @@ bool GoalKeeper_Script::IsPlaying(std::string_view animationName) {
 
 float GoalKeeper_Script::ClipAge() const { return static_cast<float>(eng::Time::time()) - lastPlayedTime; }
 
+bool GoalKeeper_Script::HoldsBall() const {
+  return state == GET_BALL_DOWN || state == UP_WITH_BALL || (state == PASS_HAND && heldKinematic_);
+}
+
+void GoalKeeper_Script::DropHeldBall() {
+  heldKinematic_ = false;
+  const InGameState_Script* director = FindDirector(runtime());
+  const bool restart = director && director->state != InGameState::PLAYING && director->state != InGameState::GOAL &&
+                       director->state != InGameState::KICK_OFF;
+  if (restart) return;  // the restart pins and releases the ball itself
+  Sphere* ball = sphere.get();
+  if (eng::RigidBody* body = ball ? ball->body() : nullptr; body && body->isKinematic()) body->SetKinematic(false);
+}
+
 void GoalKeeper_Script::Start() {
   animator = GetComponent<eng::Animator>();
   // Room for the one clip a query returns, with a name as long as the keeper's longest clip names, so the
@@ -69,6 +83,7 @@ void GoalKeeper_Script::Start() {
 }
 
 void GoalKeeper_Script::Update() {
+  if (heldKinematic_ && state != UP_WITH_BALL && state != PASS_HAND) DropHeldBall();
   switch (state) {
     case RESTING: Case_Resting(); break;
     case GO_ORIGIN: Case_GoOrigin(); break;
@@ -129,7 +144,10 @@ void GoalKeeper_Script::Case_GetBallDown() {
 void GoalKeeper_Script::Case_UpWithBall() {
   if (IsPlaying("goalkeeper_lifts_ball")) {
     if (Sphere* ball = sphere.get())
-      if (eng::RigidBody* body = ball->body()) body->SetKinematic(true);
+      if (eng::RigidBody* body = ball->body()) {
+        body->SetKinematic(true);
+        heldKinematic_ = true;
+      }
     PinBall();
     timeToSacar -= eng::Time::deltaTime();
     if (timeToSacar < 0.0f) {
@@ -147,12 +165,14 @@ void GoalKeeper_Script::Case_PassHand() {
   Sphere* ball = sphere.get();
   eng::RigidBody* body = ball ? ball->body() : nullptr;
   const bool kinematic = body && body->isKinematic();
+  if (!kinematic) heldKinematic_ = false;  // let go of, by the throw or by something else
   if (IsPlaying("goalkeeper_serve_high_hand") && ClipAge() < kReleaseAge && kinematic) {
     PinBall();
     FaceCenter();
   }
   if (IsPlaying("goalkeeper_serve_high_hand") && ClipAge() >= kReleaseAge && body && body->isKinematic()) {
     body->SetKinematic(false);
+    heldKinematic_ = false;
     body->AddForce(transform().forward() * 5000.0f + glm::vec3(0.0f, 1300.0f, 0.0f));
     anim("repose");
   }

@@ -74,6 +74,9 @@ class GoalKeeper_Script final : public eng::Component {
   bool IsPlaying(std::string_view animationName);
   /// Seconds of game time since the latest anim call.
   float ClipAge() const;
+  /// Whether the ball is in the keeper's hands: gathered, held up, or in a throw not yet let go. A keeper that
+  /// holds the ball does not dive.
+  bool HoldsBall() const;
 
   void Start() override;
   void Update() override;
@@ -94,4 +97,9 @@ class GoalKeeper_Script final : public eng::Component {
   void PinBall();
   void FaceCenter();
   void SetCapsuleAxis(int axis);
+  /// A hold ended by anything but the throw (the penalty area, a goal, a kick-off): the ball goes back into
+  /// play where it is, unless a restart has taken it over.
+  void DropHeldBall();
+
+  bool heldKinematic_ = false;  // this keeper's hold made the ball kinematic and has not let it go yet
 };

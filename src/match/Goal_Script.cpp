@@ -36,8 +36,9 @@ void Goal_Script::OnTriggerEnter(eng::Collider& other) {
   InGameState_Script* director = DirectorOnMainCamera(runtime());
   InGameState_Script* scoreBoard = ingame ? ingame.get() : director;
   if (!scoreBoard) return;
-  // A ball bouncing back in during the goal pause restarts the pause but scores nothing.
-  const bool repeat = scoreBoard->state == InGameState::GOAL;
+  // A ball bouncing back in during the goal pause restarts the pause but scores nothing; after full time the
+  // result stands, and a ball that rolls in then scores nothing either.
+  const bool repeat = scoreBoard->state == InGameState::GOAL || scoreBoard->fullTimeReported();
 
   Sphere* ball = sphere ? sphere.get() : other.gameObject().GetComponent<Sphere>();
   if (!repeat && ball) {

@@ -82,9 +82,23 @@ void SetTeamState(const std::vector<eng::Ref<eng::SceneObject>>& team, Player_Sc
     if (Player_Script* p = PlayerOf(member.get())) p->state = state;
 }
 
-bool IsUserSide(const eng::SceneObject* toucher, bool keepersCount) {
-  if (!toucher) return false;
-  return toucher->CompareTag("PlayerTeam1") || (keepersCount && toucher->CompareTag("GoalKeeper"));
+/// Frees the members a restart froze: they go back to their positioning (the ball's selection then takes the
+/// user's nearest player under control, as it chooses the computer's chaser).
+void ReleaseRestingTeam(const std::vector<eng::Ref<eng::SceneObject>>& team) {
+  for (const auto& member : team)
+    if (Player_Script* p = PlayerOf(member.get()); p && p->state == Player_Script::Player_State::RESTING)
+      p->state = Player_Script::Player_State::MOVE_AUTOMATIC;
+}
+
+/// A restart ends: a ball its taker never let go of (the clip ended early, the taker is gone) goes back into
+/// play where it lies, so open play never starts with a ball nobody can touch.
+void GiveBallBack(const eng::Ref<Sphere>& sphere) {
+  if (eng::RigidBody* body = BallBody(sphere); body && body->isKinematic()) body->SetKinematic(false);
+}
+
+/// Keepers count as their team.
+bool IsUserSide(const eng::SceneObject* toucher) {
+  return toucher && (toucher->CompareTag("PlayerTeam1") || toucher->CompareTag("GoalKeeper"));
 }
 
 bool IsComputerSide(const eng::SceneObject* toucher) {
@@ -206,8 +220,7 @@ void InGameState_Script::UpdateRestartState() {
       SetTeamState(players, Player_Script::Player_State::RESTING);
       SetTeamState(oponents, Player_Script::Player_State::RESTING);
       if (ball) ball->owner.reset();
-      // A keeper's last touch is not the user's team's here, so it gives the throw-in to the user.
-      const bool computerThrows = IsUserSide(whoLastTouched.get(), false);
+      const bool computerThrows = IsUserSide(whoLastTouched.get());
       candidateTothrowBand = SearchPlayerNearBall(computerThrows ? oponents : players);
       const Taker taker = TakerOf(candidateTothrowBand);
       if (!taker) return;  // everybody is unselectable for the moment: try again next frame
@@ -279,6 +292,9 @@ void InGameState_Script::UpdateRestartState() {
     }
     case InGameState::THROW_BAND_REMOVED: {
       if (Player_Script* p = PlayerOf(candidateTothrowBand.get())) p->state = Player_Script::Player_State::MOVE_AUTOMATIC;
+      ReleaseRestingTeam(players);
+      ReleaseRestingTeam(oponents);
+      GiveBallBack(sphere);
       state = InGameState::PLAYING;
       break;
     }
@@ -287,7 +303,7 @@ void InGameState_Script::UpdateRestartState() {
     case InGameState::CORNER: {
       whoLastTouched = lastTouched;
       const eng::SceneObject* toucher = whoLastTouched.get();
-      const bool userTouched = IsUserSide(toucher, true);
+      const bool userTouched = IsUserSide(toucher);
       const bool computerTouched = IsComputerSide(toucher);
       const bool computerEnd = cornerTrigger && cornerTrigger->CompareTag("Corner_Oponent");
       if ((computerEnd && userTouched) || (!computerEnd && computerTouched)) {
@@ -377,6 +393,9 @@ void InGameState_Script::UpdateRestartState() {
     }
     case InGameState::CORNER_REMOVED: {
       if (Player_Script* p = PlayerOf(candidateTothrowBand.get())) p->state = Player_Script::Player_State::MOVE_AUTOMATIC;
+      ReleaseRestingTeam(players);
+      ReleaseRestingTeam(oponents);
+      GiveBallBack(sphere);
       state = InGameState::PLAYING;
       break;
     }
@@ -435,6 +454,7 @@ void InGameState_Script::UpdateRestartState() {
       }
       if (!keeper->IsPlaying("corner_kick")) {
         keeper->state = GoalKeeper_Script::GO_ORIGIN;
+        GiveBallBack(sphere);
         state = InGameState::PLAYING;
       }
       break;

@@ -143,9 +143,12 @@ eng::Routine InGameState_Script::ShowGoalText(std::string byVal) {
 // Full time, pages and scene actions.
 
 void InGameState_Script::CheckScoreBeforeFinish() {
+  // "played" and the result are one event: a crash keeps both or neither.
+  eng::PlayerPrefs::Batch fullTime;
   AddToProfileCounter("played");
   gameHasStated = false;
   eng::Log("Game Has Started False");
+  fullTimeReported_ = true;
   if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound(3);
   if (eng::Text* text = timeUpText.get()) ShowCaption(text->gameObject(), 0.5f);
 
@@ -258,6 +261,7 @@ void InGameState_Script::HandleKickOff() {
     ball->owner.reset();
     const glm::vec3 spot = center ? center->transform().position() : glm::vec3(0.0f);
     if (eng::RigidBody* body = ball->body()) {
+      body->SetKinematic(false);  // whatever held the ball when the goal came, the kick-off plays it
       body->SetPosition(spot);
       body->SetDrag(0.5f);
     } else {

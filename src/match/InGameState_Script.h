@@ -115,6 +115,8 @@ class InGameState_Script final : public eng::Component {
   eng::Routine ShowGoalText(std::string byVal);
   /// Full time: records the result and opens the result page 2 s later.
   void CheckScoreBeforeFinish();
+  /// True once full time has been reported in this match: later goals count for nothing.
+  bool fullTimeReported() const { return fullTimeReported_; }
   void ShowResultPage();
   void PauseGame();
   void ResumeGame();
@@ -144,4 +146,5 @@ class InGameState_Script final : public eng::Component {
 
   int shownScore1_ = -1;  // the scores last written into the read-outs
   int shownScore2_ = -1;
+  bool fullTimeReported_ = false;
 };

@@ -81,15 +81,7 @@ void Sphere::Update() {
   if (carrier) {
     eng::Transform& o = carrier->transform();
     eng::RigidBody* rb = body();
-    const glm::vec3 at = o.position() + o.forward() / 1.5f + o.up() / 5.0f;
-    if (rb) {
-      rb->SetPosition(at);
-      // A carried ball moves only with its carrier: what the carrier's body pushed into it between two frames
-      // must not fly off with it when it is let go (a drag-back pushes it by exactly its own force).
-      rb->SetVelocity(glm::vec3(0.0f));
-    } else {
-      transform().SetPosition(at);
-    }
+    PlaceAhead(*carrier);
     const Player_Script* script = carrier->GetComponent<Player_Script>();
     float s = script ? glm::length(script->actualVelocityPlayer) : 0.0f;
     if (fHorizontal == 0.0f && fVertical == 0.0f && carrier->CompareTag("PlayerTeam1")) {
@@ -205,7 +197,24 @@ void Sphere::ShowPlayerFlyer(bool isAvailable) {
   if (tag && tag->activeSelf() != isAvailable) tag->SetActive(isAvailable);
 }
 
+void Sphere::PlaceAhead(const eng::SceneObject& carrier) {
+  const eng::Transform& o = carrier.transform();
+  const glm::vec3 at = o.position() + o.forward() / 1.5f + o.up() / 5.0f;
+  if (eng::RigidBody* rb = body()) {
+    rb->SetPosition(at);
+    // A carried ball moves only with its carrier: what the carrier's body pushed into it between two frames
+    // must not fly off with it when it is let go (a drag-back pushes it by exactly its own force).
+    rb->SetVelocity(glm::vec3(0.0f));
+  } else {
+    transform().SetPosition(at);
+  }
+}
+
 void Sphere::LateUpdate() {
+  // Once every carrier has made this frame's move and turn, the carried ball is put ahead of it again: placed
+  // before its carrier's step, it would meet the next physics step a stride too close, touching the carrier's own
+  // body, whose pick-up contact would stop it rolling (and cut short a tackler's pause).
+  if (const eng::SceneObject* carrier = owner.get()) PlaceAhead(*carrier);
   eng::SceneObject* shadow = shadowBall.get();
   if (!shadow) return;
   const glm::vec3 p = transform().position();

@@ -68,6 +68,8 @@ class Sphere final : public eng::Component {
  private:
   /// Length of a point expressed in the ball's local frame.
   float LocalDistance(const eng::SceneObject& object) const;
+  /// Puts the ball where its carrier carries it, at rest.
+  void PlaceAhead(const eng::SceneObject& carrier);
 
   eng::Ref<eng::RigidBody> body_;
   eng::Ref<eng::Camera> camera_;  // the main camera, for the tag's screen point

@@ -30,6 +30,7 @@
 #include "platform/ui/Texture.h"
 #include "scenes/MatchEnvironment.h"
 #include "scenes/MatchHud.h"
+#include "scenes/MatchPages.h"
 #include "scenes/SceneParts.h"
 
 namespace {
@@ -101,18 +102,6 @@ SceneObject& Child(eng::Runtime& rt, std::string name, SceneObject& parent, glm:
   SceneObject& o = rt.CreateObject(std::move(name), &parent.transform());
   o.transform().SetLocalPosition(localPosition);
   return o;
-}
-
-// ------------------------------------------------------------------------------------------------ UI helpers
-
-eng::Button& AddButton(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
-                       glm::vec2 size, std::string label, Color color) {
-  SceneObject& o = UiObject(rt, name, parent, anchor, position, size);
-  AddImage(o, color, true);
-  auto& button = o.AddComponent<eng::Button>();
-  SceneObject& caption = UiObject(rt, name + "Label", o, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-  AddText(caption, std::move(label), 26);
-  return button;
 }
 
 // ------------------------------------------------------------------------------------------------ the pitch
@@ -327,34 +316,12 @@ Hud BuildHud(eng::Runtime& rt, InGameState_Script& director, Sphere& ball) {
   kick.onPointerDown.AddListener([ballRef] { if (ballRef) ballRef->KickPressed(); }, &ball);
   kick.onPointerUp.AddListener([ballRef] { if (ballRef) ballRef->KickReleased(); }, &ball);
 
-  // Pause page and its buttons; the result page's content comes with the result screen.
+  // The pause button; the pause and result pages come with the match pages.
   eng::Ref<InGameState_Script> dir = &director;
   auto& pause = AddRoundButton(rt, "PauseButton", root, {1.0f, 1.0f}, {-50.0f, -40.0f}, 64.0f,
                                HudPictures::PauseIcon(), Color{0.03f, 0.06f, 0.16f, 0.8f});
   pause.onClick.AddListener([dir] { if (dir) dir->PauseGame(); }, &director);
 
-  SceneObject& pausePage = UiObject(rt, "PausePage", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  pausePage.GetComponent<eng::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-  AddImage(pausePage, Color{0.0f, 0.0f, 0.0f, 0.6f}, true);
-  SceneObject& pauseTitle = UiObject(rt, "PauseTitle", pausePage, {0.5f, 0.5f}, {0.0f, 180.0f}, {400.0f, 90.0f});
-  AddText(pauseTitle, "Paused", 64);
-  auto& resume = AddButton(rt, "ResumeButton", pausePage, {0.5f, 0.5f}, {0.0f, 50.0f}, {280.0f, 80.0f}, "Resume",
-                           Color{0.2f, 0.6f, 0.3f, 0.9f});
-  resume.onClick.AddListener([dir] { if (dir) dir->ResumeGame(); }, &director);
-  auto& retry = AddButton(rt, "RetryButton", pausePage, {0.5f, 0.5f}, {0.0f, -50.0f}, {280.0f, 80.0f}, "Retry",
-                          Color{0.2f, 0.4f, 0.8f, 0.9f});
-  retry.onClick.AddListener([dir] { if (dir) dir->OnRetryGame(); }, &director);
-  auto& home = AddButton(rt, "HomeButton", pausePage, {0.5f, 0.5f}, {0.0f, -150.0f}, {280.0f, 80.0f}, "Home",
-                         Color{0.6f, 0.3f, 0.2f, 0.9f});
-  home.onClick.AddListener([dir] { if (dir) dir->OnHomeClick(); }, &director);
-  pausePage.SetActive(false);
-  director.pausePage = &pausePage;
-
-  SceneObject& resultPage = UiObject(rt, "ResultPage", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  resultPage.GetComponent<eng::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-  AddImage(resultPage, Color{0.0f, 0.0f, 0.0f, 0.7f}, true);
-  resultPage.SetActive(false);
-  director.resultPage = &resultPage;
   return hud;
 }
 
@@ -457,6 +424,8 @@ void BuildFootballMatchScene(eng::Runtime& rt) {
   }
   director.playerNamesManager = &names("PlayerNamesManager", mine, parts.keeper);
   director.opponentPlayerNamesManager = &names("OpponentPlayerNamesManager", theirs, parts.keeperOponent);
+
+  BuildMatchPages(rt, director);
 }
 
 void RegisterFootballMatchScene() { eng::Runtime::RegisterScene(kFootballMatchScene, BuildFootballMatchScene); }

@@ -527,10 +527,9 @@ void BuildPhotoStage(eng::Runtime& rt, const MatchEnvironmentInput& in) {
 /// The clock's start from the settings "matchMinutes" and "matchSeconds" (default 3:00); at least 0:01,
 /// because a clock started at 0:00 would never report full time.
 void ClockStart(float& minutes, float& seconds) {
-  int m = eng::Settings::GetInt("matchMinutes", 3);
-  int s = eng::Settings::GetInt("matchSeconds", 0);
-  m = std::max(m, 0);
-  s = std::clamp(s, 0, 60);
+  // A match lasts at most 90 minutes, whatever a settings file says.
+  int m = eng::Settings::GetInt("matchMinutes", 3, 0, 90);
+  int s = eng::Settings::GetInt("matchSeconds", 0, 0, 59);
   if (m == 0 && s == 0) {
     eng::LogWarning("matchMinutes and matchSeconds give 0:00; the clock starts at 0:01");
     s = 1;

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
+#include "platform/device/Application.h"
 #include "services/OrvoSettings.h"
 #include "services/OrvoUI.h"
 
@@ -19,6 +20,7 @@ void OrvoBridge::ResetForNewRun() {
   firstAdCount = 0;
   callBack = {};
   bigAdCount = 0;
+  urlPlayStore.clear();
 }
 
 void OrvoBridge::ShowBanner() {
@@ -112,12 +114,22 @@ void OrvoBridge::ToastMessage(std::string_view message) {
   if (auto* o = Overlay()) o->ShowToastMsg(message);
 }
 
-// Opening addresses arrives with the device services; until then the request is written to the log.
-void OrvoBridge::Rate() {
-  eng::Log("Open " + eng::Settings::Get("storePagePrefix") + eng::Settings::Get("packageId"));
+const std::string& OrvoBridge::UrlPlayStore() {
+  if (urlPlayStore.empty()) urlPlayStore = eng::Settings::Get("storePagePrefix");
+  return urlPlayStore;
 }
 
-void OrvoBridge::ButtonYouTubeSubscribe() { eng::Log("Open " + eng::Settings::Get("channelPageUrl")); }
+void OrvoBridge::Rate() { eng::Application::OpenURL(UrlPlayStore() + eng::Application::identifier()); }
+
+void OrvoBridge::ButtonYouTubeSubscribe() { eng::Application::OpenURL(eng::Settings::Get("channelPageUrl")); }
+
+std::shared_ptr<eng::Sprite> OrvoBridge::ConvertTextureToSprite(const eng::Texture2D& texture) {
+  auto copy = std::make_shared<eng::Texture2D>(texture.width(), texture.height());
+  for (int y = 0; y < texture.height(); ++y)
+    for (int x = 0; x < texture.width(); ++x) copy->SetPixel(x, y, texture.GetPixel(x, y));
+  copy->name = texture.name;
+  return eng::Sprite::Create(std::move(copy));
+}
 
 void OrvoBridge::GameSettingsFetchNotifies(std::string_view /*message*/) {
   if (OrvoSettings::basicSettings) delayInAds = static_cast<float>(OrvoSettings::basicSettings->delayInAds);

@@ -9,6 +9,7 @@
 
 #include "platform/core/Action.h"
 #include "platform/core/Component.h"
+#include "platform/ui/Texture.h"
 #include "services/GoogleAdMobController.h"
 
 class OrvoBridge : public eng::Component {
@@ -24,6 +25,10 @@ class OrvoBridge : public eng::Component {
   static inline eng::Action callBack;
   /// ShowAdvanceAd calls so far.
   static inline int bigAdCount = 0;
+  /// Store page prefix to which a package identifier is appended ("storePagePrefix" setting, read at first use).
+  static inline std::string urlPlayStore;
+  /// urlPlayStore, read from the settings when still empty.
+  static const std::string& UrlPlayStore();
 
   /// Starts every static field afresh (a new run; tests).
   static void ResetForNewRun();
@@ -65,6 +70,9 @@ class OrvoBridge : public eng::Component {
   static void Rate();
   /// Opens the maker's video channel (the "channelPageUrl" setting).
   static void ButtonYouTubeSubscribe();
+
+  /// A new 32-bit RGBA copy of the texture (no mip chain) and a sprite over all of it, pivot at the centre.
+  static std::shared_ptr<eng::Sprite> ConvertTextureToSprite(const eng::Texture2D& texture);
 
   /// The settings listener: copies the record's delayInAds into the static gap.
   void GameSettingsFetchNotifies(std::string_view message);

@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Multicast.h"
+#include "platform/core/Routine.h"
 
 /// The settings record; the JSON member names are the field names. A new record has all integers 0, texts empty.
 struct OrvoBasicGameSettingsData {
@@ -47,6 +48,11 @@ struct OrvoBasicGameSettingsData {
 /// The parse wrapper: the answer, behind its prefix, reads as {"basicSettings": [record]}.
 struct OrvoBasicGameSettings {
   OrvoBasicGameSettingsData basicSettings;
+
+  template <class V>
+  void Fields(V& v) {
+    v("basicSettings", basicSettings);
+  }
 };
 
 /// Listener type of the fetch notification: the message is "Success" or the request's error text.
@@ -61,4 +67,31 @@ class OrvoSettings : public eng::Component {
 
   /// The published record, made as a new default record at first use.
   static OrvoBasicGameSettingsData& Record();
+
+  /// Server folder address, ending in "/" (the "serverFolderUrl" setting).
+  std::string gameSettingsLink;
+  std::string gameSettingsFileName = "getgamesettings.php";
+  /// Value of the "tablename" form field.
+  std::string tableName = "basicsettings";
+  /// Target of the parse; its record becomes basicSettings. "Not Found" leaves it as it is.
+  OrvoBasicGameSettings basicGameSettings;
+  /// Put before the answer (the "settingsJsonPrefix" setting), so that prefix + answer + "}" is a wrapper.
+  std::string jsonPrefix;
+
+  void Awake() override;
+  /// Fetches the settings of the application's own package.
+  void Start() override;
+  /// Fetches the settings of another package (nothing in the game calls it).
+  void FetchGameData(std::string_view packageName);
+
+  /// Largest answer read, bytes.
+  static constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
+
+ private:
+  eng::Routine Fetch(std::string packageName);
 };
+
+/// Fills a wrapper from a settings answer as the fetch does: false (with the fault in `error`) when it is not
+/// JSON of the record after wrapping; "Not Found" answers leave the wrapper alone and succeed.
+bool ReadSettingsAnswer(std::string_view jsonPrefix, std::string_view answer, OrvoBasicGameSettings& wrapper,
+                        std::string& error);

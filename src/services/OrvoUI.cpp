@@ -1,14 +1,156 @@
 #include "services/OrvoUI.h"
 
-#include "platform/core/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/device/Application.h"
+#include "platform/device/Screen.h"
+#include "services/OrvoBridge.h"
+#include "services/OrvoGames.h"
+#include "services/OrvoInHouseAds.h"
+
+namespace {
+bool Portrait() { return eng::Screen::orientation() == eng::Screen::Orientation::Portrait; }
+
+void SetShown(const eng::Ref<eng::SceneObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+bool HasPicture(const std::shared_ptr<InHouseAdsData>& slot) { return slot && slot->sprite; }
+
+OrvoInHouseAds* InHouse() { return OrvoInHouseAds::instance.get(); }
+}  // namespace
 
 void OrvoUI::Awake() {
   instance = this;
   gameObject().DontDestroyOnLoad();
 }
 
-void OrvoUI::ShowToastMsg(std::string_view) {}
-void OrvoUI::ShowMoreGames() {}
-void OrvoUI::ShowBigAd() {}
-void OrvoUI::ShowExitAd() {}
-void OrvoUI::ButtonCloseExitPic() {}
+void OrvoUI::ShowToastMsg(std::string_view message) {
+  if (textToastMsg) textToastMsg->SetText(message);
+  SetShown(objToastMsg, true);
+  CancelInvoke("DisableToastMessage");
+  Invoke("DisableToastMessage", 2.0f, [this] { DisableToastMessage(); });
+}
+
+void OrvoUI::DisableToastMessage() { SetShown(objToastMsg, false); }
+
+void OrvoUI::TakeBannerDown() {
+  loadBannerOnClose = OrvoBridge::IsBannerVisible();
+  OrvoBridge::HideBanner();
+}
+
+void OrvoUI::PutBannerBack() {
+  if (!loadBannerOnClose) return;
+  loadBannerOnClose = false;
+  OrvoBridge::ShowBanner();
+}
+
+void OrvoUI::SetLinkAndImage(MoreGamesContent& content, const std::shared_ptr<InHouseAdsData>& slot, bool show) {
+  SetShown(content.rect, show);
+  if (content.img) content.img->SetSprite(slot ? slot->sprite : nullptr);
+  content.appid = slot ? slot->appId : std::string();
+  const std::string address = OrvoBridge::UrlPlayStore() + content.appid;
+  auto open = [address] { eng::Application::OpenURL(address); };
+  if (content.img)
+    if (auto* button = content.img->gameObject().GetComponent<eng::Button>()) {
+      button->onClick.RemoveAllListeners();
+      button->onClick.AddListener(open, this);
+    }
+  if (content.btnDownload) {
+    content.btnDownload->onClick.RemoveAllListeners();
+    content.btnDownload->onClick.AddListener(open, this);
+  }
+}
+
+void OrvoUI::SetMoreGames() {
+  if (!isInitializeMGContent) {
+    isInitializeMGContent = true;
+    currentListRect = Portrait() ? listOfMoreGamesRectP : listOfMoreGamesRectL;
+    listOfMoreGames.clear();
+    for (const auto& cell : currentListRect) {
+      MoreGamesContent c;
+      c.rect = cell;
+      if (cell) {
+        if (eng::Transform* icon = cell->transform().Find("IconMask/Icon"))
+          c.img = icon->gameObject().GetComponent<eng::Image>();
+        if (eng::Transform* download = cell->transform().Find("Download"))
+          c.btnDownload = download->gameObject().GetComponent<eng::Button>();
+      }
+      listOfMoreGames.push_back(std::move(c));
+    }
+  }
+  OrvoInHouseAds* ads = InHouse();
+  for (size_t i = 0; i < listOfMoreGames.size(); ++i) {
+    if (ads && i < ads->moregamesAdData.size())
+      SetLinkAndImage(listOfMoreGames[i], ads->moregamesAdData[i], true);
+    else
+      SetShown(listOfMoreGames[i].rect, false);
+  }
+  const std::shared_ptr<InHouseAdsData> none;
+  SetLinkAndImage(featureAdContentP, ads ? ads->featureAdData : none, true);
+  SetLinkAndImage(featureAdContentL, ads ? ads->featureAdData : none, true);
+  SetLinkAndImage(bigAdContentL, ads ? ads->bigAdData : none, false);
+  SetLinkAndImage(bigAdContentP, ads ? ads->bigAdDataPortrait : none, false);
+  SetLinkAndImage(exitAdContentP, ads ? ads->exitAdData : none, false);
+  SetLinkAndImage(exitAdContentL, ads ? ads->exitAdData : none, false);
+}
+
+void OrvoUI::ShowMoreGames() {
+  eng::Log(std::string("Screen Orientation ") + (Portrait() ? "Portrait" : "Landscape"));
+  SetMoreGames();
+  bool anyPicture = false;
+  if (OrvoInHouseAds* ads = InHouse())
+    for (const auto& slot : ads->moregamesAdData) anyPicture = anyPicture || HasPicture(slot);
+  if (!anyPicture) {
+    eng::Application::OpenURL(OrvoGames::urlPlayStoreAccount);
+    return;
+  }
+  SetShown(rectMoreGamesP, Portrait());
+  SetShown(rectMoreGamesL, !Portrait());
+  TakeBannerDown();
+}
+
+void OrvoUI::ButtonCloseMoreGames() {
+  PutBannerBack();
+  SetShown(rectMoreGamesP, false);
+  SetShown(rectMoreGamesL, false);
+}
+
+void OrvoUI::ShowBigAd() {
+  SetMoreGames();
+  OrvoInHouseAds* ads = InHouse();
+  if (!Portrait() && !(ads && HasPicture(ads->bigAdData))) {
+    eng::Log("Big Add Not loaded at Landscape");
+    return;
+  }
+  if (Portrait() && !(ads && HasPicture(ads->bigAdDataPortrait))) {
+    eng::Log("Big Add Not loaded at Portrait");
+    return;
+  }
+  SetShown(bigAdContentP.rect, Portrait());
+  SetShown(bigAdContentL.rect, !Portrait());
+  TakeBannerDown();
+}
+
+void OrvoUI::ButtonCloseBigAd() {
+  PutBannerBack();
+  SetShown(bigAdContentP.rect, false);
+  SetShown(bigAdContentL.rect, false);
+}
+
+void OrvoUI::ShowExitAd() {
+  SetMoreGames();
+  OrvoInHouseAds* ads = InHouse();
+  if (!(ads && HasPicture(ads->exitAdData))) {
+    eng::Log("Exit pic not loaded");
+    return;
+  }
+  SetShown(exitAdContentP.rect, Portrait());
+  SetShown(exitAdContentL.rect, !Portrait());
+  TakeBannerDown();
+}
+
+void OrvoUI::ButtonCloseExitPic() {
+  PutBannerBack();
+  SetShown(exitAdContentP.rect, false);
+  SetShown(exitAdContentL.rect, false);
+}

@@ -1,25 +1,67 @@
-// The services overlay over every screen: toasts, the more-games panel, the big ad and the exit ad.
-// (Its pages are being built; until then the operations do nothing.)
+// The services overlay over every screen: toasts, the more-games panel, the big ad and the exit ad, each promotion
+// screen laid out for portrait and for landscape. While a promotion screen is open the banner is taken down.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+struct InHouseAdsData;
+
+/// One displayed promotion: an icon cell, the feature ad, the big ad or the exit ad.
+struct MoreGamesContent {
+  /// The promotion's root object, shown or hidden as a whole.
+  eng::Ref<eng::SceneObject> rect;
+  /// Shows the slot's picture; its button opens the promoted game's store page.
+  eng::Ref<eng::Image> img;
+  std::string appid;
+  eng::Ref<eng::Button> btnDownload;
+};
 
 class OrvoUI : public eng::Component {
  public:
   static inline eng::Ref<OrvoUI> instance;
 
+  eng::Ref<eng::Text> textToastMsg;
+  eng::Ref<eng::SceneObject> objToastMsg;
+  eng::Ref<eng::SceneObject> rectMoreGamesP, rectMoreGamesL;
+  std::vector<eng::Ref<eng::SceneObject>> listOfMoreGamesRectP, listOfMoreGamesRectL;
+  /// The cell list chosen at first use (by the orientation then).
+  std::vector<eng::Ref<eng::SceneObject>> currentListRect;
+  std::vector<MoreGamesContent> listOfMoreGames;
+  bool isInitializeMGContent = false;
+  MoreGamesContent featureAdContentP, featureAdContentL;
+  MoreGamesContent bigAdContentP, bigAdContentL;
+  MoreGamesContent exitAdContentP, exitAdContentL;
+  /// Whether the banner was visible when a promotion screen took it down.
+  bool loadBannerOnClose = false;
+
   void Awake() override;
 
   /// Shows message for 2 seconds, replacing any toast on screen.
   void ShowToastMsg(std::string_view message);
+  void DisableToastMessage();
+  /// The more-games panel when an icon has arrived; otherwise the maker's developer page in the store.
   void ShowMoreGames();
+  void ButtonCloseMoreGames();
   /// The in-house full-screen ad (nothing when its picture has not arrived).
   void ShowBigAd();
+  void ButtonCloseBigAd();
   void ShowExitAd();
   /// Closes the exit ad.
   void ButtonCloseExitPic();
+
+ private:
+  void SetMoreGames();
+  void SetLinkAndImage(MoreGamesContent& content, const std::shared_ptr<InHouseAdsData>& slot, bool show);
+  void TakeBannerDown();
+  void PutBannerBack();
 };

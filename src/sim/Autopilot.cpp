@@ -1,9 +1,7 @@
 #include "sim/Autopilot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "match/InGameState_Script.h"
 #include "match/PitchLayout.h"
@@ -37,13 +35,11 @@ float AngleTo(glm::vec3 a, glm::vec3 b) {
   return glm::degrees(std::atan2(cross, dot));
 }
 
-/// Rounds an axis to two decimals exactly as the recording will read it back, so the live run and its
-/// replay feed the very same value.
+/// Rounds an axis to two decimals exactly as the recording will read it back ("%.2f", then parsed), so the
+/// live run and its replay feed the very same value: v * 100 is exact in double, nearbyint rounds half to even
+/// as printf does, and the division is the nearest double to the decimal, as parsing gives.
 float Quantise(float v) {
-  char buf[16];
-  const int n = std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
-  double out = 0.0;
-  std::from_chars(buf, buf + n, out);
+  const double out = std::nearbyint(static_cast<double>(v) * 100.0) / 100.0;
   return static_cast<float>(out) == 0.0f ? 0.0f : static_cast<float>(out);  // no "-0"
 }
 
@@ -74,6 +70,7 @@ void Autopilot::Feed(eng::InputSystem& input) {
     Act(in, self, static_cast<std::int64_t>(rt.time().frameCount));
   }
   script_->Feed(input);
+  if (!config_.record) script_->DropFired();
 }
 
 // ------------------------------------------------------------------------------------------------ deciding

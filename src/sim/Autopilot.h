@@ -32,6 +32,8 @@ struct AutopilotConfig {
   float pressedDistance = 3.0f;
   /// Longest turn of the run per frame while steering (degrees); a sharper turn with the ball is a drag-back.
   float maxTurnPerFrame = 40.0f;
+  /// Keeps every input made (actions()); off, inputs are forgotten once fed, so a long match does not grow.
+  bool record = false;
 };
 
 class Autopilot : public eng::InputSource {
@@ -44,7 +46,8 @@ class Autopilot : public eng::InputSource {
   /// Decides this frame's input from the match as it stands and queues it (InputSource).
   void Feed(eng::InputSystem& input) override;
 
-  /// Every input action made so far, frame-stamped: the recording of the match (ScriptedInput's form).
+  /// Every input action made so far, frame-stamped: the recording of the match (ScriptedInput's form). Only
+  /// with AutopilotConfig::record; otherwise the actions not yet fed.
   const std::vector<eng::ScriptAction>& actions() const { return script_->actions(); }
 
   /// What the autopilot did, for reports and tests.

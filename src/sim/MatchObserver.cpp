@@ -8,6 +8,7 @@
 #include "match/PitchLayout.h"
 #include "match/Player_Script.h"
 #include "match/Sphere.h"
+#include "platform/physics/RigidBody.h"
 
 namespace {
 
@@ -33,6 +34,32 @@ Restart RestartOf(InGameState s) {
     case InGameState::THROW_GATE_REMOVING: return Restart::GoalKick;
     default: return Restart::None;  // CORNER itself is still undecided between a corner and a goal kick
   }
+}
+
+// A player picks the ball up when its centre is below this height over the player's feet.
+constexpr float kPickUpHeight = 0.35f;
+// Beyond the lines by more than this, nobody runs after the ball any more.
+constexpr float kReach = 3.0f;
+
+bool KeeperHolds(const GoalKeeper_Script* keeper) {
+  if (!keeper) return false;
+  const auto s = keeper->state;
+  return s == GoalKeeper_Script::GET_BALL_DOWN || s == GoalKeeper_Script::UP_WITH_BALL ||
+         s == GoalKeeper_Script::PASS_HAND;
+}
+
+/// Why no field player can touch the ball now; null when one can (or carries it).
+const char* WhyUnplayable(const Sphere& ball, const glm::vec3& at, const GoalKeeper_Script* const keepers[2]) {
+  if (ball.owner) return nullptr;
+  const eng::RigidBody* body = ball.body();
+  if (body && body->isKinematic()) return KeeperHolds(keepers[0]) || KeeperHolds(keepers[1])
+                                              ? "held by a keeper"
+                                              : "kinematic without a holder";
+  if (std::abs(at.x) > PitchLayout::kHalfWidth + kReach ||
+      std::abs(at.z) > PitchLayout::kHalfLength + PitchLayout::kGoalDepth + kReach)
+    return "out of reach";
+  if (at.y >= kPickUpHeight) return "above pick-up height";
+  return nullptr;
 }
 
 bool InGoalMouth(const glm::vec3& p, float endZ) {
@@ -100,6 +127,25 @@ void MatchObserver::Observe(const MatchView& view, std::uint64_t frame, double g
     stoppageReported_ = false;
   }
 
+  // In open play somebody can always get at the ball: a ball nobody can touch for long is a stuck match.
+  const GoalKeeper_Script* keepers[2] = {view.keeper(), view.opponentKeeper()};
+  const char* unplayable = live && state == InGameState::PLAYING ? WhyUnplayable(*ball, ballAt, keepers) : nullptr;
+  if (unplayable) {
+    if (unplayableSince_ < 0) unplayableSince_ = gameTime;
+    const double lasted = gameTime - unplayableSince_;
+    if (lasted > longestUnplayable_) longestUnplayable_ = lasted;
+    if (lasted > limits_.unplayableSeconds && !unplayableReported_) {
+      unplayableReported_ = true;
+      char text[200];
+      std::snprintf(text, sizeof text, "nobody could touch the ball for %.1f s of open play (%s, at (%g, %g, %g))",
+                    lasted, unplayable, ballAt.x, ballAt.y, ballAt.z);
+      Fault(frame, text);
+    }
+  } else {
+    unplayableSince_ = -1.0;
+    unplayableReported_ = false;
+  }
+
   // The score moves one goal at a time, only with the ball in that goal and the director in GOAL.
   const auto scoreChange = [&](int now, int& last, int& tally, float endZ, const char* side) {
     if (now == last) return;
@@ -127,7 +173,6 @@ void MatchObserver::Observe(const MatchView& view, std::uint64_t frame, double g
   if (live) ++stats_.liveFrames;
 
   // Keeper catches: a keeper entering its gathering state.
-  const GoalKeeper_Script* keepers[2] = {view.keeper(), view.opponentKeeper()};
   for (int k = 0; k < 2; ++k) {
     if (!keepers[k]) continue;
     const int ks = static_cast<int>(keepers[k]->state);

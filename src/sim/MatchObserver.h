@@ -1,5 +1,6 @@
 // Watches a live match frame by frame: counts its events from the state it can see (restarts, catches,
-// tackles, possession) and checks that the match stays sound (bounded restarts, goals, finite world, one full time).
+// tackles, possession) and checks that the match stays sound (bounded restarts, a ball somebody can play, goals,
+// finite world, one full time).
 #pragma once
 
 #include <array>
@@ -34,6 +35,9 @@ struct MatchStats {
 /// Bounds the soundness checks use.
 struct MatchLimits {
   float restartSeconds = 30.0f;    ///< longest stretch of game time away from PLAYING before full time
+  /// Longest stretch of open play in which no field player can touch the ball (kinematic without a carrier,
+  /// out of reach or above pick-up height, held by a keeper included).
+  float unplayableSeconds = 30.0f;
   float worldHalfExtent = 150.0f;  ///< |x| and |z| of every body stay below this
   float worldFloor = -5.0f;        ///< y stays above this ...
   float worldCeiling = 120.0f;     ///< ... and below this
@@ -53,6 +57,8 @@ class MatchObserver {
   void Fault(std::uint64_t frame, const std::string& what);
   /// Game seconds the longest stretch away from PLAYING lasted so far.
   double longestStoppage() const { return longestStoppage_; }
+  /// Game seconds the longest stretch of open play without a playable ball lasted so far.
+  double longestUnplayable() const { return longestUnplayable_; }
 
  private:
   /// slot numbers the body (ball, players, opponents, keepers) so that leaving is reported once per departure.
@@ -72,5 +78,8 @@ class MatchObserver {
   double stoppedSince_ = -1.0;  // game time the director left PLAYING; below 0 while playing
   double longestStoppage_ = 0.0;
   bool stoppageReported_ = false;
+  double unplayableSince_ = -1.0;  // game time the ball became unplayable in open play; below 0 while playable
+  double longestUnplayable_ = 0.0;
+  bool unplayableReported_ = false;
   std::array<bool, 2 * MatchView::kMaxSquad + 3> outside_{};  // bodies now outside the world box
 };

@@ -85,6 +85,7 @@ MatchRun::MatchRun(MatchSetup setup) : setup_(std::move(setup)), hasher_(setup_.
   } else if (setup_.autopilot) {
     AutopilotConfig pilot;
     pilot.seed = setup_.seed;
+    pilot.record = setup_.record;
     autopilot_ = Autopilot::Attach(*runtime_, pilot);
   }
   runtime_->LoadScene(kFootballMatchScene);

@@ -40,6 +40,7 @@ struct MatchSetup {
   /// Inputs to play instead of the autopilot (a recording); null: the autopilot plays.
   std::shared_ptr<eng::ScriptedInput> replay;
   bool autopilot = true;                ///< false (and no replay): nobody touches the controls
+  bool record = false;                  ///< the autopilot keeps every input it made (Autopilot::actions)
   int hashEvery = 10;                   ///< frames between samples of the state hash
   bool keepHashTrail = false;
   float tailSeconds = 1.0f;             ///< frames run after the result page shows

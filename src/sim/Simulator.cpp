@@ -21,6 +21,7 @@
 #include "platform/serial/Json.h"
 #include "sim/Autopilot.h"
 #include "sim/MatchRun.h"
+#include "sim/MiniGameSimulator.h"
 #include "sim/ScriptText.h"
 
 namespace {
@@ -311,7 +312,9 @@ std::string SimulatorUsage() {
          "  --record FILE         write the user's inputs of the match to FILE (one match)\n"
          "  --replay FILE         play the inputs of FILE instead of the autopilot (one match)\n"
          "  --data-dir DIR        profile directory (default: a fresh temporary one, removed afterwards)\n"
-         "  --assets DIR          the game's assets directory\n";
+         "  --assets DIR          the game's assets directory\n"
+         "  --minigame            play shooting mini-game levels instead (with --levels, --seed, --json)\n"
+         "  --levels N            mini-game levels to play, 1 to 10000 (default 6)\n";
 }
 
 bool ParseSimulatorOptions(int argc, char** argv, SimulatorOptions& o, std::string& error) {
@@ -385,6 +388,13 @@ bool ParseSimulatorOptions(int argc, char** argv, SimulatorOptions& o, std::stri
       if (!take(o.dataDir)) return false;
     } else if (arg == "--assets") {
       if (!take(o.assetsDir)) return false;
+    } else if (arg == "--minigame") {
+      if (!flag()) return false;
+      o.minigame = true;
+    } else if (arg == "--levels") {
+      if (!take(v)) return false;
+      if (!Whole(v, o.levels) || o.levels < 1 || o.levels > 10000)
+        return Fail(error, "--levels wants a whole number from 1 to 10000, got '" + v + "'");
     } else {
       return Fail(error, "unknown option '" + arg + "'");
     }
@@ -463,6 +473,12 @@ int RunSimulator(SimulatorOptions o, std::ostream& out, std::ostream& err) {
   }
   eng::PlayerPrefs::Open(dataDir);
   eng::SetLogEcho(false, false, false);  // each match's lines are captured and judged by its run
+  if (o.minigame) {
+    const int played = RunMiniGameLevels(o, out, err);
+    eng::PlayerPrefs::Close();
+    eng::SetLogEcho(false, true, true);
+    return played;
+  }
 
   TotalLine total;
   std::uint64_t carriedYou = 0, carriedOpp = 0;
@@ -475,6 +491,7 @@ int RunSimulator(SimulatorOptions o, std::ostream& out, std::ostream& err) {
     setup.opponent = o.opponent;
     setup.clockSeconds = o.clockSeconds;
     setup.frameTime = o.frameTime;
+    setup.record = !o.recordPath.empty();
     if (!replayText.empty()) setup.replay = eng::ScriptedInput::Parse(replayText).script;
 
     MatchResult r;

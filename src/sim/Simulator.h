@@ -21,6 +21,8 @@ struct SimulatorOptions {
   std::string dataDir;             ///< empty: a fresh temporary directory, removed afterwards
   std::string assetsDir;           ///< empty: found as the game finds it
   bool help = false;
+  bool minigame = false;           ///< --minigame: play shooting mini-game levels instead of matches
+  int levels = 6;                  ///< --levels N: mini-game scene visits to play
 
   // Which of the match settings were given on the command line (a replay file's header fills the others).
   bool seedGiven = false, difficultyGiven = false, youGiven = false, opponentGiven = false, clockGiven = false,

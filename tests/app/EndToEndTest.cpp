@@ -166,7 +166,7 @@ Hud ReadHud() {
   if (InGameState_Script* director = InGameState_Script::instance.get(); director && director->pausePage)
     director->pausePage->SetActive(true);  // to measure its title; this runtime is thrown away
   for (const char* name : {"FlagYou", "FlagOpponent", "ScoreYou", "ScoreOpponent", "Timer", "PassButton", "KickButton",
-                           "PauseButton", "UjoyStick", "GoalInTheMatch", "PauseTitle", "ResumeButton"}) {
+                           "PauseButton", "UjoyStick", "GoalInTheMatch", "PauseTitle", "buttonResume"}) {
     eng::SceneObject* o = rt.Find(name);
     if (auto* rect = o ? o->GetComponent<eng::RectTransform>() : nullptr) hud.rects[name] = rect->ScreenRect();
   }
@@ -199,8 +199,8 @@ TEST(EndToEnd, AScriptedMatchPlaysInAWindow) {
   const std::string settled = dir.File("settled.png");
   const std::string paused = dir.File("paused.png"), resumed = dir.File("resumed.png");
   // Sound goes to SDL's dummy device (see GameEnv), so the mixing thread runs as it would on a desktop.
-  const ProcessRun run = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SOCCER_GAME_BINARY, "--fixed-step",
-                              "--stats", "--seed", "7", "--script", script, "--screenshot", "2.5:" + countdown,
+  const ProcessRun run = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", SOCCER_GAME_BINARY, "--scene",
+                              "Football_Match", "--fixed-step", "--stats", "--seed", "7", "--script", script, "--screenshot", "2.5:" + countdown,
                               "--screenshot", "10.5:" + playing, "--screenshot", "13.5:" + paused, "--screenshot",
                               "15.5:" + resumed, "--screenshot", "1.3:" + growing[0], "--screenshot",
                               "3.2:" + growing[1], "--screenshot", "4.1:" + growing[2], "--screenshot",
@@ -240,7 +240,7 @@ TEST(EndToEnd, AScriptedMatchPlaysInAWindow) {
   const eng::Rect all{0, 0, 1280, 720};
   std::vector<eng::Rect> hudRects;
   for (const auto& [name, rect] : hud.rects)
-    if (std::string(name) != "PauseTitle" && std::string(name) != "ResumeButton") hudRects.push_back(rect);
+    if (std::string(name) != "PauseTitle" && std::string(name) != "buttonResume") hudRects.push_back(rect);
 
   // The pitch fills the middle of the view.
   EXPECT_GT(shot.Share(centre, Green), 0.6f);

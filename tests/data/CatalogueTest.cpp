@@ -9,9 +9,11 @@
 #include "data/DressDataScriptable.h"
 #include "data/FootballTeamsDataScriptable.h"
 #include "data/WorldCupDataScriptable.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Renderer.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -155,6 +157,64 @@ INSTANTIATE_TEST_SUITE_P(
         if (c == ' ') c = '_';
       return n;
     });
+
+// A catalogue the game cannot play with is told at load, naming the file, not found in a menu later.
+TEST(CatalogueAssets, TooFewTeamsOrAMissingRoleIsReportedAtLoad) {
+  const auto team = [](int i, int type) {
+    return R"({"countryName": "C)" + std::to_string(i) + R"(", "flag": {"stripes": [{"color": "#000000"}]},
+               "playerNameAndType": [{"playerName": "P", "playerType": )" + std::to_string(type) + "}]}";
+  };
+  const auto catalogue = [&](int teams, int types) {
+    std::string json = R"({"teams": [)";
+    for (int i = 0; i < teams; ++i) json += (i ? "," : "") + team(i, i % types);
+    return json + "]}";
+  };
+  const struct {
+    const char* name;
+    std::string json;
+    const char* message;  // after the file's path
+  } cases[] = {
+      {"empty", R"({"teams": []})", ": teams: 0 teams, the game needs at least 9"},
+      {"eight", catalogue(8, 4), ": teams: 8 teams, the game needs at least 9"},
+      {"no keeper anywhere", R"({"teams": [)" + team(0, 1) + "," + team(1, 2) + "," + team(2, 3) + "," + team(3, 1) +
+                                 "," + team(4, 1) + "," + team(5, 1) + "," + team(6, 1) + "," + team(7, 1) + "," +
+                                 team(8, 1) + "]}",
+       ": teams: no player of type 0 in any roster"},
+  };
+  test::TempDir dir;
+  eng::AppPaths::SetAssetsDir(dir.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.Write("data/few.json", c.json);
+    try {
+      FootballTeamsDataScriptable::Load("data/few.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const eng::AssetError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(file + c.message, 0), 0u) << e.what();
+    }
+  }
+  dir.Write("data/nine.json", catalogue(9, 4));
+  EXPECT_EQ(FootballTeamsDataScriptable::Load("data/nine.json")->data.size(), 9u);
+  eng::AppPaths::Reset();
+}
+
+TEST(CatalogueAssets, OversizedCataloguesAreRefusedNamingWhere) {
+  std::string teams = R"({"teams": [)";
+  for (int i = 0; i < 300; ++i) teams += std::string(i ? "," : "") + R"({"countryName": "C", "flag": {"stripes": [{"color": "#000000"}]}})";
+  teams += "]}";
+  std::string stripes = R"({"teams": [{"countryName": "X", "flag": {"stripes": [)";
+  for (int i = 0; i < 10000; ++i) stripes += std::string(i ? "," : "") + R"({"color": "#000000"})";
+  stripes += "]}}]}";
+  for (const auto& [json, message] : {std::pair{teams, "t.json: teams: 300 teams, more than 256"},
+                                      std::pair{stripes, "t.json: teams[0].flag.stripes: 10000 stripes, more than 16"}}) {
+    try {
+      FootballTeamsDataScriptable::Parse(json, "t.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const eng::AssetError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+}
 
 TEST(CatalogueAssets, AMissingFileNamesItself) {
   try {

@@ -163,7 +163,9 @@ TEST_P(DirectorFullTime, RecordsTheResultAndOpensTheResultPageTwoSecondsLater) {
   InGameState_Script& d = director();
   d.score_eq1 = c.mine;
   d.score_eq2 = c.theirs;
+  const std::uint64_t commits = eng::PlayerPrefs::Commits();
   d.CheckScoreBeforeFinish();
+  EXPECT_EQ(eng::PlayerPrefs::Commits(), commits + 1) << "\"played\" and the result go in one commit";
   EXPECT_FALSE(InGameState_Script::gameHasStated);
   EXPECT_EQ(InGameState_Script::finalResult, c.word);
   EXPECT_EQ(eng::PlayerPrefs::GetInt("played"), 1);

@@ -151,6 +151,20 @@ TEST_F(Goal, ARepeatEntryDuringThePauseScoresNothingButRestartsThePause) {
   EXPECT_NEAR(Now() - againAt, 6.0, 0.05);
 }
 
+TEST_F(Goal, AfterFullTimeABallInTheNetScoresNothing) {
+  InGameState_Script::gameHasStated = true;
+  director->CheckScoreBeforeFinish();
+  ASSERT_EQ(InGameState_Script::finalResult, "draw");
+  ball->lastOwner = &scorer->gameObject();
+  ShootInto(40.6f);
+  runtime->RunFrames(1, 0.02f);
+  EXPECT_EQ(director->score_eq1, 0) << "the result stands: the score agrees with it";
+  EXPECT_EQ(scorer->totalGoal, 0);
+  EXPECT_EQ(GameData::GetGoalCount("Ace"), 0);
+  EXPECT_FALSE(youCaption->activeSelf());
+  EXPECT_EQ(InGameState_Script::finalResult, "draw");
+}
+
 TEST_F(Goal, TheSideComesFromTheKeeperAndTheCreditFromTheLastOwner) {
   struct Case {
     const char* label;

@@ -104,7 +104,7 @@ TEST_F(Keeper, CatchesOnlyBallsBelowLocalHeightWhileTheDirectorIsPlaying) {
   }
 }
 
-TEST_F(Keeper, ZonesStartTheirDiveWhateverTheKeeperIsDoing) {
+TEST_F(Keeper, ZonesStartTheirDiveWhateverTheKeeperIsDoingWithoutTheBall) {
   struct Case {
     bool high;
     const char* tag;
@@ -116,7 +116,7 @@ TEST_F(Keeper, ZonesStartTheirDiveWhateverTheKeeperIsDoing) {
     const char* log;
   };
   const Case cases[] = {
-      {true, "GoalKeeper_Jump_Left", State::UP_WITH_BALL, State::JUMP_LEFT, "goalkeeper_high_left", -1.0f, 7.0f, "Left"},
+      {true, "GoalKeeper_Jump_Left", State::GO_ORIGIN, State::JUMP_LEFT, "goalkeeper_high_left", -1.0f, 7.0f, "Left"},
       {true, "GoalKeeper_Jump_Right", State::THROW_GATE, State::JUMP_RIGHT, "goalkeeper_high_right", 1.0f, 7.0f, "Right"},
       {false, "GoalKeeper_Jump_Left", State::PASS_HAND, State::JUMP_LEFT_FLAT, "goalkeeper_low_left", -1.0f, 4.0f, "Left"},
       {false, "GoalKeeper_Jump_Right", State::RESTING, State::JUMP_RIGHT_FLAT, "goalkeeper_low_right", 1.0f, 4.0f, "Right"},
@@ -150,6 +150,52 @@ TEST_F(Keeper, ZonesStartTheirDiveWhateverTheKeeperIsDoing) {
     // The slide lasted the first 0.45 s of the clip at the dive's speed, along the keeper's own side.
     const glm::vec3 moved = keeper->transform().position() - start;
     EXPECT_NEAR(moved.x, c.side * c.speed * 0.45f, c.speed / 60.0f + 0.01f) << c.clip;
+  }
+}
+
+TEST_F(Keeper, AKeeperWithTheBallInItsHandsDoesNotDive) {
+  Build();
+  // A dive zone around the hand: the caught ball is pinned straight into it.
+  TriggerBox("Zone", {0.0f, 1.2f, 0.7f}, {1.0f, 1.0f, 1.0f}, "GoalKeeper_Jump_Left")
+      .AddComponent<GoalKeeperJump>()
+      .goalKeeper = keeper;
+  Frames(1);
+  PlaceBall(*ball, {0.0f, 0.25f, 0.55f});
+  ASSERT_TRUE(RunUntil([&] { return keeper->state == State::UP_WITH_BALL; }, 1.0f));
+  Frames(10);
+  EXPECT_EQ(keeper->state, State::UP_WITH_BALL);
+  // It throws as usual, and the thrown ball is free.
+  ASSERT_TRUE(RunUntil([&] { return keeper->state == State::GO_ORIGIN; }, 3.0f));
+  EXPECT_FALSE(ball->body()->isKinematic());
+}
+
+TEST_F(Keeper, AHoldEndedByAnythingButTheThrowLetsTheBallGoUnlessARestartHasIt) {
+  struct Case {
+    const char* label;
+    State sentTo;
+    InGameState phase;
+    bool loose;
+  };
+  const Case cases[] = {
+      {"out of the penalty area", State::GO_ORIGIN, InGameState::PLAYING, true},
+      {"a dive", State::JUMP_LEFT, InGameState::PLAYING, true},
+      {"a goal", State::THROW_GATE, InGameState::GOAL, true},
+      {"a kick-off", State::RESTING, InGameState::KICK_OFF, true},
+      {"a goal kick", State::THROW_GATE, InGameState::THROW_GATE_RUN, false},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    Build();
+    Frames(1);
+    PlaceBall(*ball, {0.0f, 0.25f, 0.55f});
+    ASSERT_TRUE(RunUntil([&] { return keeper->state == State::UP_WITH_BALL; }, 1.0f)) << c.label;
+    Frames(2);
+    ASSERT_TRUE(ball->body()->isKinematic()) << c.label;
+    director->timeToChangeState = 100.0f;  // the director's own step stays out of it
+    director->state = c.phase;
+    keeper->state = c.sentTo;
+    Frames(2);
+    EXPECT_EQ(ball->body()->isKinematic(), !c.loose) << c.label;
   }
 }
 

@@ -152,8 +152,10 @@ TEST_F(RestartScene, ThrowInsCornersAndGoalKicksOfBothSidesCompleteAndPlayResume
   };
   const Case cases[] = {
       {"computer throw-in", {26.3f, 0.22f, 5.0f}, 1, InGameState::THROW_BAND_REMOVING, "OponentTeam"},
-      {"user throw-in after the keeper's touch", {-26.3f, 0.22f, -12.0f}, 3, InGameState::THROW_BAND_REMOVING,
-       "PlayerTeam1"},
+      {"computer throw-in after the user's keeper's touch", {-26.3f, 0.22f, -12.0f}, 3,
+       InGameState::THROW_BAND_REMOVING, "OponentTeam"},
+      {"user throw-in after the computer's keeper's touch", {-26.3f, 0.22f, 12.0f}, 4,
+       InGameState::THROW_BAND_REMOVING, "PlayerTeam1"},
       {"user corner", {12.0f, 0.22f, 40.3f}, 4, InGameState::CORNER_REMOVING_2, "PlayerTeam1"},
       {"computer corner", {-12.0f, 0.22f, -40.3f}, 1, InGameState::CORNER_REMOVING_2, "OponentTeam"},
       {"computer goal kick", {12.0f, 0.22f, 40.3f}, 1, InGameState::THROW_GATE_REMOVING, "GoalKeeper_Oponent"},

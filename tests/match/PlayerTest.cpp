@@ -71,6 +71,32 @@ TEST_F(PlayerTest, TheUserDribblesWhereTheJoystickPointsAtFiveUnitsPerSecond) {
               0.0f, 0.2f);
 }
 
+TEST_F(PlayerTest, ADribbledBallRollsWithTheRunnerAndItsOwnCarrierNeverTouchesIt) {
+  Stage();
+  Player_Script& p = *users()[5];
+  Place(p, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 1.0f});
+  Control(p);
+  Stick({0.0f, 1.0f});  // up the screen, up the pitch
+  Frames(20);
+  // Summed frame by frame about the runner's right: a ball that rolls turns on and on, one set back at every
+  // touch of its carrier's body only jitters.
+  float turned = 0.0f;
+  glm::quat last = ballBody().rotation();
+  const int frames = 64;
+  for (int i = 0; i < frames; ++i) {
+    Frames(1);
+    const glm::quat now = ballBody().rotation();
+    const glm::quat step = now * glm::inverse(last);
+    const glm::vec3 axis = glm::axis(step);
+    turned += glm::degrees(glm::angle(step)) * glm::dot(axis, p.transform().right());
+    last = now;
+    ASSERT_EQ(ball().owner.get(), &p.gameObject());
+  }
+  // 200 degrees per unit of the frame's stride, the stride at five units per second.
+  const float expected = 200.0f * 5.0f * kDt * p.StaminaFactor() * static_cast<float>(frames);
+  EXPECT_GT(std::abs(turned), 0.8f * expected) << "turned " << turned << " of " << expected;
+}
+
 TEST_F(PlayerTest, ReversingWithTheBallPushesItTheNewWayAndGivesControlBack) {
   Stage();
   Player_Script& p = *users()[5];
@@ -320,6 +346,11 @@ TEST_P(PlayerTackle, ContactWithTheCarriersBallRollsTheStrengths) {
     // touch the ball for 2 s.
     EXPECT_TRUE(carrier.temporallyUnselectable);
     EXPECT_NEAR(carrier.timeToBeSelectable, 2.0f, 0.05f);
+    // The winner carries the ball through its whole "enter" clip before it plays on.
+    const double wonAt = Now();
+    for (int i = 0; i < 64 && tackler.state == State::PICK_BALL; ++i) Frames(1);
+    EXPECT_NE(tackler.state, State::PICK_BALL);
+    EXPECT_GT(Now() - wonAt, 0.6 - 2.0 * kDt) << "paused for the clip";
   } else {
     EXPECT_TRUE(tackler.temporallyUnselectable);
     EXPECT_NEAR(tackler.timeToBeSelectable, 0.5f, 0.05f);

@@ -95,7 +95,7 @@ TEST_F(Restart, TheThrowInGoesToTheSideThatDidNotTouchLastKeepersIncluded) {
   };
   const Case cases[] = {
       {"user's player touched last", 1, "C1"},   {"computer's player touched last", 2, "U2"},
-      {"user's keeper touched last", 3, "U2"},   {"computer's keeper touched last", 4, "U2"},
+      {"user's keeper touched last", 3, "C1"},   {"computer's keeper touched last", 4, "U2"},
       {"nobody touched it", 0, "U2"},
   };
   for (const Case& c : cases) {
@@ -161,6 +161,27 @@ TEST_F(Restart, AComputerThrowInWaitsThreeSecondsThenThrowsAndPlayResumes) {
   EXPECT_EQ(c1->state, PState::MOVE_AUTOMATIC);
   // The throw ended the notice.
   EXPECT_TRUE(RunUntil([&] { return !notice->gameObject().activeSelf(); }, 1.0f));
+}
+
+TEST_F(Restart, PlayResumesWithBothSidesPositioningAndTheBallLoose) {
+  for (const InGameState done : {InGameState::THROW_BAND_REMOVED, InGameState::CORNER_REMOVED}) {
+    Restage();
+    for (Player_Script* p : {u1, u2, c1, c2}) {
+      p->temporallyUnselectable = false;
+      p->timeToBeSelectable = -1.0f;
+      p->state = PState::RESTING;
+    }
+    // The taker never let go (its clip ended early): the ball is still kinematic.
+    ball->body()->SetKinematic(true);
+    director->candidateTothrowBand = &c1->gameObject();
+    director->state = done;
+    Frames(2);
+    ASSERT_EQ(director->state, InGameState::PLAYING);
+    EXPECT_FALSE(ball->body()->isKinematic()) << static_cast<int>(done);
+    for (Player_Script* p : {u1, u2, c1, c2}) {
+      EXPECT_NE(p->state, PState::RESTING) << static_cast<int>(done) << " " << p->playerName;
+    }
+  }
 }
 
 TEST_F(Restart, AUsersThrowInWaitsForThePassRequestAsLongAsItTakes) {

@@ -1,6 +1,7 @@
 // The autopilot plays the user's side through the joystick and the HUD buttons only, and plays it sensibly:
 // it carries the ball toward the computer's goal, passes and shoots from range, tackles and takes restarts.
-// The observer's bounded-restart rule is checked on the same staged throw-in without anyone at the controls.
+// The observer's bounded-restart rule is checked on the same staged throw-in without anyone at the controls, and
+// its open-play rule on a ball nobody can reach.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,6 +52,7 @@ TEST_F(AutopilotMatch, PlaysThroughTheControlsAndPlaysFootball) {
   MatchSetup setup;
   setup.seed = 5;
   setup.clockSeconds = 60;
+  setup.record = true;  // the inputs are checked below
   MatchRun run(setup);
 
   double forward = 0.0;  // ball travel along +z while the user's side carries it
@@ -140,6 +142,39 @@ TEST_F(AutopilotMatch, AThrowInNobodyTakesIsReportedAsStuck) {
   EXPECT_NE(r.faults[0].find("has been in state 4"), std::string::npos) << r.faults[0];
   EXPECT_EQ(r.stats.throwIns, 1);
   EXPECT_EQ(r.stats.fullTimes, 1);
+}
+
+TEST_F(AutopilotMatch, ABallNobodyCanTouchInOpenPlayIsReportedAsStuck) {
+  struct Case {
+    const char* label;
+    bool kinematic;
+    glm::vec3 at;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"hanging where a keeper's hand let it go", true, {-4.1f, 1.2f, 30.0f}, "kinematic without a holder"},
+      {"floating over the players' heads", false, {0.0f, 3.0f, 10.0f}, "above pick-up height"},
+  };
+  for (const Case& c : cases) {
+    MatchSetup setup;
+    setup.seed = 8;
+    setup.clockSeconds = 40;
+    setup.autopilot = false;
+    MatchRun run(setup);
+    RunToLivePlay(run);
+    Sphere& ball = *run.view().ball();
+    ball.owner.reset();
+    ball.body()->SetKinematic(c.kinematic);
+    ball.body()->SetUseGravity(false);
+    ball.body()->SetPosition(c.at);
+    ball.body()->SetVelocity(glm::vec3(0.0f));
+    const MatchResult r = run.Run();
+    EXPECT_TRUE(r.finished) << c.label;
+    ASSERT_EQ(r.faults.size(), 1u) << c.label << ": " << (r.faults.empty() ? "" : r.faults.back());
+    EXPECT_NE(r.faults[0].find("nobody could touch the ball"), std::string::npos) << r.faults[0];
+    EXPECT_NE(r.faults[0].find(c.why), std::string::npos) << r.faults[0];
+    EXPECT_GT(run.observer().longestUnplayable(), 30.0) << c.label;
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ Trace Play(std::uint64_t seed, std::shared_ptr<eng::ScriptedInput> replay = null
   setup.clockSeconds = 40;
   setup.hashEvery = every;
   setup.keepHashTrail = true;
+  setup.record = true;
   setup.replay = std::move(replay);
   MatchRun run(setup);
   Trace t;

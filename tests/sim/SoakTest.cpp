@@ -1,6 +1,6 @@
 // Full one-minute matches at every difficulty over many seeds, each frame checked by the observer: restarts end
-// in bounded time, the score moves only through goals, every body stays finite and near the pitch, full time
-// comes exactly once and nothing logs an error. Every other group runs the components' updates in reverse
+// in bounded time, somebody can always touch the ball in open play, the score moves only through goals, every
+// body stays finite and near the pitch, full time comes exactly once and nothing logs an error. Every other group runs the components' updates in reverse
 // order, which the game must tolerate. One ctest case per difficulty and seed group, so they run in parallel.
 #include <gtest/gtest.h>
 
@@ -43,6 +43,7 @@ TEST_P(Soak, FullMatchesStaySound) {
     EXPECT_EQ(r.scoreYou, r.stats.goalsYou);
     EXPECT_EQ(r.scoreOpponent, r.stats.goalsOpponent);
     EXPECT_LT(run.observer().longestStoppage(), 30.0);
+    EXPECT_LT(run.observer().longestUnplayable(), 30.0);
   }
 }
 

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <new>
 
 #include "platform/serial/JsonTree.h"
 #include "platform/serial/ParseError.h"
@@ -16,8 +15,13 @@ namespace {
 using serial::JsonNode;
 using Kind = JsonNode::Kind;
 
-// Controller files are shallow; anything deeper is refused before it can exhaust the stack.
+// Controller files are shallow and small; anything deeper or bigger is refused before it can exhaust the
+// stack or make the name lookups (linear in the counts) stall the load.
 constexpr std::size_t kMaxDepth = 64;
+constexpr std::size_t kMaxStates = 256;
+constexpr std::size_t kMaxEventsPerState = 64;
+constexpr std::size_t kMaxParameters = 128;
+constexpr std::size_t kMaxTransitions = 1024;
 
 }  // namespace
 
@@ -102,6 +106,11 @@ class AnimatorControllerParser {
     Fail(member.keyStart, path, "unknown member \"" + member.key + "\"");
   }
 
+  void CheckCount(const JsonNode& n, std::size_t most, const std::string& path, const char* what) const {
+    if (n.children.size() > most)
+      Fail(n.start, path, std::to_string(n.children.size()) + " " + what + ", more than " + std::to_string(most));
+  }
+
   static std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
 
   float Number(const JsonNode& n, const std::string& path) const {
@@ -130,6 +139,7 @@ class AnimatorControllerParser {
   void ReadStates(AnimatorController& c, const JsonNode& states) {
     Expect(states, Kind::Object, "states", "an object of states");
     if (states.children.empty()) Fail(states.start, "states", "no states");
+    CheckCount(states, kMaxStates, "states", "states");
     std::vector<const JsonNode*> nexts(states.children.size(), nullptr);
     for (std::size_t i = 0; i < states.children.size(); ++i) {
       const JsonNode& def = states.children[i];
@@ -173,6 +183,7 @@ class AnimatorControllerParser {
 
   void ReadEvents(AnimatorState& st, const JsonNode& events, const std::string& path) {
     Expect(events, Kind::Array, path, "an array of events");
+    CheckCount(events, kMaxEventsPerState, path, "events");
     for (std::size_t e = 0; e < events.children.size(); ++e) {
       const JsonNode& ev = events.children[e];
       const std::string at = path + "[" + std::to_string(e) + "]";
@@ -204,6 +215,7 @@ class AnimatorControllerParser {
 
   void ReadParameters(AnimatorController& c, const JsonNode& parameters) {
     Expect(parameters, Kind::Object, "parameters", "an object of parameters");
+    CheckCount(parameters, kMaxParameters, "parameters", "parameters");
     for (const JsonNode& type : parameters.children) {
       const std::string& name = type.key;
       const std::string path = Join("parameters", name);
@@ -225,6 +237,7 @@ class AnimatorControllerParser {
 
   void ReadTransitions(AnimatorController& c, const JsonNode& transitions) {
     Expect(transitions, Kind::Array, "transitions", "an array of transitions");
+    CheckCount(transitions, kMaxTransitions, "transitions", "transitions");
     for (std::size_t i = 0; i < transitions.children.size(); ++i) {
       const JsonNode& tr = transitions.children[i];
       const std::string at = "transitions[" + std::to_string(i) + "]";
@@ -286,16 +299,23 @@ AnimatorControllerError::AnimatorControllerError(std::string file, int line, int
       problem_(std::move(problem)) {}
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view text, std::string file) {
-  return AnimatorControllerParser(text, std::move(file)).Run();
+  try {
+    return AnimatorControllerParser(text, file).Run();
+  } catch (const std::bad_alloc&) {
+    throw AnimatorControllerError(std::move(file), 0, 0, "not enough memory to load the controller");
+  }
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AnimatorControllerError(path, 0, 0, "cannot open the controller file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw AnimatorControllerError(path, 0, 0, "cannot read the controller file");
-  return Parse(text.str(), path);
+  std::string text;
+  try {
+    text = Assets::ReadFile(path);
+  } catch (const AssetError& e) {
+    // The reader's message starts with the path already.
+    const std::string message = e.what();
+    throw AnimatorControllerError(path, 0, 0, message.substr(std::min(message.size(), path.size() + 2)));
+  }
+  return Parse(text, path);
 }
 
 int AnimatorController::FindState(std::string_view name) const {

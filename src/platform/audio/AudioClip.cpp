@@ -3,24 +3,29 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <numbers>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Assets.h"
+#include "platform/serial/JsonTree.h"
 #include "platform/serial/ParseError.h"
 
 namespace eng {
 namespace {
 
-using nlohmann::json;
+using serial::JsonNode;
+using Kind = JsonNode::Kind;
 
 constexpr double kMaxSeconds = 30.0;
 constexpr int kMaxRepeat = 64;
 constexpr double kNyquist = AudioClip::kSampleRate / 2.0;
+// A recipe is a handful of short layers; these keep a damaged or hostile one from stalling start-up.
+constexpr std::size_t kMaxSegments = 256;
+constexpr double kMaxRenderedSeconds = 60.0;  // all segments together, before repeats
+constexpr std::size_t kMaxDepth = 8;
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 
@@ -44,95 +49,118 @@ struct Recipe {
   std::vector<Segment> segments;
 };
 
-[[noreturn]] void Fail(const std::string& path, const std::string& problem) { throw ParseError(path, problem, 0, 0); }
-
-const json& Require(const json& object, const char* key, const std::string& path) {
-  auto it = object.find(key);
-  if (it == object.end()) Fail(path, std::string("missing member \"") + key + "\"");
-  return *it;
+std::string Shortest(double value) {
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, written.ptr);
 }
 
-/// The number at key (or fallback when absent), checked against [lo, hi].
-double Number(const json& object, const char* key, const std::string& path, double fallback, double lo, double hi) {
-  auto it = object.find(key);
-  const std::string where = path.empty() ? std::string(key) : path + "." + key;
-  if (it == object.end()) return fallback;
-  if (!it->is_number()) Fail(where, "expected a number");
-  const double v = it->get<double>();
-  if (!std::isfinite(v) || v < lo || v > hi)
-    Fail(where, "value " + it->dump() + " is outside " + json(lo).dump() + ".." + json(hi).dump());
-  return v;
-}
+/// Reads the positioned tree of a recipe; every fault names the line, column and member.
+class RecipeReader {
+ public:
+  explicit RecipeReader(std::string_view text) : text_(text) {}
 
-void CheckMembers(const json& object, std::initializer_list<const char*> known, const std::string& path) {
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
-      Fail(path.empty() ? it.key() : path + "." + it.key(), "unknown member");
+  Recipe Read() {
+    const JsonNode doc = serial::ParseJsonTree(text_, kMaxDepth);
+    if (doc.kind != Kind::Object) Fail(doc, "", "expected a recipe object");
+    CheckMembers(doc, {"volume", "repeat", "gap", "segments"}, "");
+
+    Recipe r;
+    r.volume = Number(doc, "volume", "", 1.0, 0.0, 4.0);
+    if (const JsonNode* repeat = Member(doc, "repeat"); repeat && repeat->kind != Kind::Integer &&
+                                                         repeat->kind != Kind::Unsigned)
+      Fail(*repeat, "repeat", "expected a whole number");
+    r.repeat = static_cast<int>(Number(doc, "repeat", "", 1, 1, kMaxRepeat));
+    r.gap = Number(doc, "gap", "", 0.0, 0.0, kMaxSeconds);
+
+    const JsonNode& segs = Require(doc, "segments", "");
+    if (segs.kind != Kind::Array || segs.children.empty()) Fail(segs, "segments", "expected a non-empty list of segments");
+    if (segs.children.size() > kMaxSegments)
+      Fail(segs, "segments", std::to_string(segs.children.size()) + " segments, more than " +
+                                 std::to_string(kMaxSegments));
+    double cursor = 0;
+    double rendered = 0;
+    for (std::size_t i = 0; i < segs.children.size(); ++i) {
+      const std::string path = "segments[" + std::to_string(i) + "]";
+      const JsonNode& s = segs.children[i];
+      if (s.kind != Kind::Object) Fail(s, path, "expected a segment object");
+      CheckMembers(s, {"wave", "duration", "freq", "freqEnd", "vibratoHz", "vibratoDepth", "attack", "release",
+                       "volume", "at"},
+                   path);
+      Segment seg;
+      const JsonNode& wave = Require(s, "wave", path);
+      if (wave.kind != Kind::String) Fail(wave, path + ".wave", "expected a text");
+      const std::string& w = wave.text;
+      if (w == "sine") seg.wave = Wave::Sine;
+      else if (w == "square") seg.wave = Wave::Square;
+      else if (w == "saw") seg.wave = Wave::Saw;
+      else if (w == "triangle") seg.wave = Wave::Triangle;
+      else if (w == "noise") seg.wave = Wave::Noise;
+      else Fail(wave, path + ".wave", "unknown waveform \"" + w + "\" (sine, square, saw, triangle or noise)");
+
+      const JsonNode& duration = Require(s, "duration", path);
+      seg.duration = Number(s, "duration", path, 0, 0, kMaxSeconds);
+      if (seg.duration <= 0) Fail(duration, path + ".duration", "must be above 0");
+      const bool noise = seg.wave == Wave::Noise;
+      if (!noise) Require(s, "freq", path);
+      seg.freq = Number(s, "freq", path, 0, noise ? 0.0 : 1.0, kNyquist);
+      seg.freqEnd = Number(s, "freqEnd", path, seg.freq, noise ? 0.0 : 1.0, kNyquist);
+      seg.vibratoHz = Number(s, "vibratoHz", path, 0, 0, 1000);
+      seg.vibratoDepth = Number(s, "vibratoDepth", path, 0, 0, 0.9);
+      seg.attack = Number(s, "attack", path, 0.005, 0, kMaxSeconds);
+      seg.release = Number(s, "release", path, 0.02, 0, kMaxSeconds);
+      seg.volume = Number(s, "volume", path, 1, 0, 4);
+      seg.start = Number(s, "at", path, cursor, 0, kMaxSeconds);
+      cursor = seg.start + seg.duration;
+      rendered += seg.duration;
+      if (rendered > kMaxRenderedSeconds)
+        Fail(duration, path + ".duration", "the segments so far last " + Shortest(rendered) + " s together, more than " +
+                                               Shortest(kMaxRenderedSeconds) + " s");
+      r.segments.push_back(seg);
+    }
+    return r;
   }
-}
 
-Recipe ParseRecipe(std::string_view text) {
-  json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    // nlohmann reports the byte after the fault; point at the offending character itself, and keep only
-    // what went wrong from its "[json.exception...] parse error at line L, column C: ..." message.
-    const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    std::string what = e.what();
-    if (const auto bracket = what.find("] "); what.starts_with("[json.exception") && bracket != std::string::npos)
-      what.erase(0, bracket + 2);
-    if (what.starts_with("parse error"))
-      if (const auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
-    throw ParseError::At(text, at, "", what);
+ private:
+  [[noreturn]] void Fail(const JsonNode& at, const std::string& path, const std::string& problem) const {
+    throw ParseError::At(text_, at.start, path, problem);
   }
-  if (!doc.is_object()) Fail("", "expected a recipe object");
-  CheckMembers(doc, {"volume", "repeat", "gap", "segments"}, "");
 
-  Recipe r;
-  r.volume = Number(doc, "volume", "", 1.0, 0.0, 4.0);
-  if (auto it = doc.find("repeat"); it != doc.end() && !it->is_number_integer()) Fail("repeat", "expected a whole number");
-  r.repeat = static_cast<int>(Number(doc, "repeat", "", 1, 1, kMaxRepeat));
-  r.gap = Number(doc, "gap", "", 0.0, 0.0, kMaxSeconds);
-
-  const json& segs = Require(doc, "segments", "");
-  if (!segs.is_array() || segs.empty()) Fail("segments", "expected a non-empty list of segments");
-  double cursor = 0;
-  for (std::size_t i = 0; i < segs.size(); ++i) {
-    const std::string path = "segments[" + std::to_string(i) + "]";
-    const json& s = segs[i];
-    if (!s.is_object()) Fail(path, "expected a segment object");
-    CheckMembers(s, {"wave", "duration", "freq", "freqEnd", "vibratoHz", "vibratoDepth", "attack", "release", "volume", "at"},
-                 path);
-    Segment seg;
-    const json& wave = Require(s, "wave", path);
-    if (!wave.is_string()) Fail(path + ".wave", "expected a text");
-    const auto& w = wave.get_ref<const std::string&>();
-    if (w == "sine") seg.wave = Wave::Sine;
-    else if (w == "square") seg.wave = Wave::Square;
-    else if (w == "saw") seg.wave = Wave::Saw;
-    else if (w == "triangle") seg.wave = Wave::Triangle;
-    else if (w == "noise") seg.wave = Wave::Noise;
-    else Fail(path + ".wave", "unknown waveform \"" + w + "\" (sine, square, saw, triangle or noise)");
-
-    Require(s, "duration", path);
-    seg.duration = Number(s, "duration", path, 0, 0, kMaxSeconds);
-    if (seg.duration <= 0) Fail(path + ".duration", "must be above 0");
-    const bool noise = seg.wave == Wave::Noise;
-    if (!noise) Require(s, "freq", path);
-    seg.freq = Number(s, "freq", path, 0, noise ? 0.0 : 1.0, kNyquist);
-    seg.freqEnd = Number(s, "freqEnd", path, seg.freq, noise ? 0.0 : 1.0, kNyquist);
-    seg.vibratoHz = Number(s, "vibratoHz", path, 0, 0, 1000);
-    seg.vibratoDepth = Number(s, "vibratoDepth", path, 0, 0, 0.9);
-    seg.attack = Number(s, "attack", path, 0.005, 0, kMaxSeconds);
-    seg.release = Number(s, "release", path, 0.02, 0, kMaxSeconds);
-    seg.volume = Number(s, "volume", path, 1, 0, 4);
-    seg.start = Number(s, "at", path, cursor, 0, kMaxSeconds);
-    cursor = seg.start + seg.duration;
-    r.segments.push_back(seg);
+  static const JsonNode* Member(const JsonNode& object, std::string_view key) {
+    const JsonNode* found = nullptr;
+    for (const JsonNode& child : object.children)
+      if (child.key == key) found = &child;
+    return found;
   }
-  return r;
-}
+
+  const JsonNode& Require(const JsonNode& object, const char* key, const std::string& path) const {
+    const JsonNode* found = Member(object, key);
+    if (!found) Fail(object, path, std::string("missing member \"") + key + "\"");
+    return *found;
+  }
+
+  /// The number at key (or fallback when absent), checked against [lo, hi].
+  double Number(const JsonNode& object, const char* key, const std::string& path, double fallback, double lo,
+                double hi) const {
+    const JsonNode* found = Member(object, key);
+    if (!found) return fallback;
+    const std::string where = path.empty() ? std::string(key) : path + "." + key;
+    if (!found->IsNumber()) Fail(*found, where, "expected a number");
+    const double v = found->number;
+    if (!std::isfinite(v) || v < lo || v > hi)
+      Fail(*found, where, "value " + found->text + " is outside " + Shortest(lo) + ".." + Shortest(hi));
+    return v;
+  }
+
+  void CheckMembers(const JsonNode& object, std::initializer_list<const char*> known, const std::string& path) const {
+    for (const JsonNode& child : object.children) {
+      if (std::none_of(known.begin(), known.end(), [&](const char* k) { return child.key == k; }))
+        throw ParseError::At(text_, child.keyStart, path.empty() ? child.key : path + "." + child.key, "unknown member");
+    }
+  }
+
+  std::string_view text_;
+};
 
 /// xorshift64*: a fixed sequence per segment, so every build synthesises the same noise.
 struct Noise {
@@ -200,7 +228,7 @@ std::vector<float> Synthesise(const Recipe& r) {
   double seqLength = 0;
   for (const Segment& s : r.segments) seqLength = std::max(seqLength, s.start + s.duration);
   const double total = seqLength * r.repeat + r.gap * (r.repeat - 1);
-  if (total > kMaxSeconds) Fail("", "the clip would last " + std::to_string(total) + " s, more than 30 s");
+  if (total > kMaxSeconds) throw ParseError("", "the clip would last " + Shortest(total) + " s, more than 30 s", 0, 0);
 
   const auto seqFrames = static_cast<std::size_t>(std::llround(seqLength * AudioClip::kSampleRate));
   const auto gapFrames = static_cast<std::size_t>(std::llround(r.gap * AudioClip::kSampleRate));
@@ -237,9 +265,11 @@ float AudioClip::length() const { return static_cast<float>(samples_.size()) / s
 std::shared_ptr<AudioClip> AudioClip::FromRecipe(std::string name, std::string_view text, std::string_view source) {
   const std::string where = source.empty() ? name : std::string(source);
   try {
-    return std::make_shared<AudioClip>(std::move(name), Synthesise(ParseRecipe(text)));
+    return std::make_shared<AudioClip>(std::move(name), Synthesise(RecipeReader(text).Read()));
   } catch (const ParseError& e) {
     throw AssetError(Assets::Describe(where, e));
+  } catch (const std::bad_alloc&) {
+    throw AssetError(where + ": not enough memory to synthesise the clip");
   }
 }
 

@@ -18,7 +18,8 @@
 //     ]                     (the next segment follows this one; overlapping segments add up, which is
 //                           how layers are written; the sum is clipped to -1..1)
 //   }
-// Unknown members, wrong types and out-of-range values are errors; the whole clip is capped at 30 s.
+// Unknown members, wrong types and out-of-range values are errors naming the line, column and member; the
+// whole clip is capped at 30 s, a recipe at 256 segments lasting 60 s together (layers included).
 #pragma once
 
 #include <memory>

@@ -1,7 +1,10 @@
-// Reading the files shipped in the assets directory: texts, and records in their JSON form.
-// A missing or malformed asset is an AssetError whose one-line message names the file and the fault.
+// Reading the files shipped in the assets directory: texts, and records in their JSON form; and the one
+// bounded file reader every file the game reads goes through (assets, settings, record files).
+// A missing, oversized or malformed file is an AssetError whose one-line message names the file and the fault.
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +20,12 @@ class AssetError : public std::runtime_error {
 
 class Assets {
  public:
+  /// The largest file the game reads (bytes): catalogues, controllers, recipes and settings are a few KB.
+  static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+
+  /// The whole text of a regular file of at most maxBytes; throws AssetError naming the file when it is
+  /// missing, a folder or a device, larger, unreadable or more than the memory left.
+  static std::string ReadFile(const std::string& path, std::size_t maxBytes = kMaxFileBytes);
   /// The full path of an asset given relative to AppPaths::AssetsDir().
   static std::string PathOf(std::string_view relativePath);
   static bool Exists(std::string_view relativePath);
@@ -38,6 +47,8 @@ void Assets::LoadRecord(std::string_view relativePath, T& record) {
     FromJson(text, record);
   } catch (const ParseError& error) {
     throw AssetError(Describe(PathOf(relativePath), error));
+  } catch (const std::bad_alloc&) {
+    throw AssetError(PathOf(relativePath) + ": not enough memory to load it");
   }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/prefs/PlayerPrefs.h"
+
 namespace eng {
 namespace {
 
@@ -409,6 +411,7 @@ void Runtime::DoLoadScene(const std::string& name) {
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
   activeScene_ = name;
   ++sceneLoads_;
+  PlayerPrefs::Checkpoint();  // the profile waits for the disk here, between scenes, never during play
   const SceneBuilder builder = it->second;  // the builder may register scenes
   Build([&] { builder(*this); });
 }

@@ -1,12 +1,12 @@
 // Settings table and its three layers.
 #include "platform/core/Settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <new>
 #include <system_error>
 
 #include "platform/core/Assets.h"
@@ -16,16 +16,29 @@
 namespace eng {
 namespace {
 
-std::map<std::string, std::string, std::less<>>& Table() {
-  static std::map<std::string, std::string, std::less<>> table;
+struct Entry {
+  std::string value;
+  std::string source;  // the file or "--set" it came from, for messages
+};
+
+std::map<std::string, Entry, std::less<>>& Table() {
+  static std::map<std::string, Entry, std::less<>> table;
   return table;
 }
 
-bool ReadFile(const std::string& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// A settings file is a flat object, so nothing in it nests deeper than a value inside the object.
+constexpr std::size_t kMaxDepth = 2;
+constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
+
+std::vector<std::pair<std::string, std::string>> ReadSettingsFile(const std::string& file) {
+  const std::string text = Assets::ReadFile(file, kMaxSettingsBytes);
+  try {
+    return FromJsonFlatObject(text, kMaxDepth);
+  } catch (const ParseError& error) {
+    throw AssetError(Assets::Describe(file, error));
+  } catch (const std::bad_alloc&) {
+    throw AssetError(file + ": not enough memory to read the settings");
+  }
 }
 
 std::string Lower(std::string_view text) {
@@ -42,24 +55,17 @@ void Settings::Load(const std::string& assetsDir, const std::string& dataDir,
   table.clear();
 
   const std::string shipped = (std::filesystem::path(assetsDir) / "settings.json").string();
-  std::string text;
-  if (!ReadFile(shipped, text)) throw AssetError(shipped + ": cannot read the file");
-  try {
-    for (auto& [key, value] : FromJsonFlatObject(text)) table[key] = std::move(value);
-  } catch (const ParseError& error) {
-    throw AssetError(Assets::Describe(shipped, error));
-  }
+  for (auto& [key, value] : ReadSettingsFile(shipped)) table[key] = Entry{std::move(value), shipped};
 
   if (!dataDir.empty()) {
     const std::string user = (std::filesystem::path(dataDir) / "settings.json").string();
     std::error_code error;
     if (std::filesystem::exists(user, error)) {
       try {
-        if (!ReadFile(user, text)) throw ParseError("", "cannot read the file", 0, 0);
         // All or nothing: a half-applied user file would be harder to reason about than none.
-        for (auto& [key, value] : FromJsonFlatObject(text)) table[key] = std::move(value);
-      } catch (const ParseError& problem) {
-        LogError("settings: ignored " + Assets::Describe(user, problem) + "; using the shipped settings");
+        for (auto& [key, value] : ReadSettingsFile(user)) table[key] = Entry{std::move(value), user};
+      } catch (const AssetError& problem) {
+        LogError(std::string("settings: ignored ") + problem.what() + "; using the shipped settings");
       }
     }
   }
@@ -70,7 +76,7 @@ void Settings::Load(const std::string& assetsDir, const std::string& dataDir,
       LogError("settings: ignored --set \"" + entry + "\": expected key=value");
       continue;
     }
-    table[entry.substr(0, equals)] = entry.substr(equals + 1);
+    table[entry.substr(0, equals)] = Entry{entry.substr(equals + 1), "--set"};
   }
 }
 
@@ -99,24 +105,49 @@ std::vector<std::string> Settings::ConsumeArgs(int& argc, char** argv) {
 std::string Settings::Get(std::string_view key, std::string_view fallback) {
   const auto& table = Table();
   const auto found = table.find(key);
-  return found == table.end() ? std::string(fallback) : found->second;
+  return found == table.end() ? std::string(fallback) : found->second.value;
 }
+
+namespace {
+bool ParseInt(const std::string& text, int& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+}  // namespace
 
 int Settings::GetInt(std::string_view key, int fallback) {
   const auto& table = Table();
   const auto found = table.find(key);
-  if (found == table.end()) return fallback;
-  const std::string& text = found->second;
   int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return text.empty() || error != std::errc() || end != text.data() + text.size() ? fallback : value;
+  return found != table.end() && ParseInt(found->second.value, value) ? value : fallback;
+}
+
+int Settings::GetInt(std::string_view key, int fallback, int lo, int hi) {
+  const auto& table = Table();
+  const auto found = table.find(key);
+  if (found == table.end()) return fallback;
+  const Entry& entry = found->second;
+  const std::string where = std::string(key) + " = \"" + entry.value + "\" from " + entry.source;
+  int value = 0;
+  if (!ParseInt(entry.value, value)) {
+    LogWarning("settings: " + where + " is not a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi) + "; using " + std::to_string(fallback));
+    return fallback;
+  }
+  if (value < lo || value > hi) {
+    const int kept = std::clamp(value, lo, hi);
+    LogWarning("settings: " + where + " is outside " + std::to_string(lo) + " to " + std::to_string(hi) +
+               "; using " + std::to_string(kept));
+    return kept;
+  }
+  return value;
 }
 
 bool Settings::GetBool(std::string_view key, bool fallback) {
   const auto& table = Table();
   const auto found = table.find(key);
   if (found == table.end()) return fallback;
-  const std::string value = Lower(found->second);
+  const std::string value = Lower(found->second.value);
   if (value == "true" || value == "1" || value == "yes" || value == "on") return true;
   if (value == "false" || value == "0" || value == "no" || value == "off") return false;
   return fallback;
@@ -124,7 +155,9 @@ bool Settings::GetBool(std::string_view key, bool fallback) {
 
 bool Settings::Has(std::string_view key) { return Table().contains(key); }
 
-void Settings::Set(std::string_view key, std::string_view value) { Table()[std::string(key)] = std::string(value); }
+void Settings::Set(std::string_view key, std::string_view value) {
+  Table()[std::string(key)] = Entry{std::string(value), "the game"};
+}
 
 void Settings::Clear() { Table().clear(); }
 

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -36,13 +37,25 @@ class Transform {
 
   // Parent frame.
   const glm::vec3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    ++version_;
+  }
   const glm::quat& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    ++version_;
+  }
   glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    ++version_;
+  }
+  /// Counts the writes of the local position, rotation and scale and the changes of parent: while it stays
+  /// the same, so do they (the world pose may still change with an ancestor's).
+  std::uint32_t version() const { return version_; }
 
   // Directions of the object's axes in the world.
   glm::vec3 forward() const;
@@ -92,6 +105,7 @@ class Transform {
   glm::vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::uint32_t version_ = 0;
 };
 
 // The world-pose queries the match makes thousands of times a frame, inline.

@@ -14,7 +14,9 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/device/Application.h"
 #include "platform/device/Haptics.h"
+#include "platform/device/NativeShare.h"
 #include "platform/input/InputSystem.h"
 #include "platform/device/Screen.h"
 #include "platform/desktop/CanvasRenderer.h"
@@ -258,10 +260,18 @@ void DesktopFrontend::Attach(Runtime& runtime) {
     // A short heavy rumble on every pad that has a motor.
     for (SDL_GameController* pad : impl_->pads) SDL_GameControllerRumble(pad, 0xB000, 0xFFFF, 120);
   });
+  // Addresses go to the system browser through SDL (never a shell); Application checked them already.
+  Application::SetOpenUrlBackend([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+  // The desktop's share sheet: the text goes to the clipboard.
+  NativeShare::SetBackend([](const ShareRequest& r) -> std::string {
+    return SDL_SetClipboardText(r.text.c_str()) == 0 ? "Link copied to the clipboard" : "";
+  });
 }
 
 void DesktopFrontend::Detach(Runtime& runtime) {
   Haptics::SetBackend({});
+  Application::SetOpenUrlBackend({});
+  NativeShare::SetBackend({});
   if (AudioSystem* audio = runtime.Find<AudioSystem>()) audio->SetBackend(nullptr);
 }
 

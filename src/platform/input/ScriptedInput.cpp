@@ -155,6 +155,13 @@ void ScriptedInput::Run(Runtime& runtime, std::shared_ptr<ScriptedInput> script)
 
 // ---------------------------------------------------------------------------------------------- running
 
+void ScriptedInput::DropFired() {
+  const auto n = static_cast<std::ptrdiff_t>(cursor_);
+  actions_.erase(actions_.begin(), actions_.begin() + n);
+  done_.erase(done_.begin(), done_.begin() + n);
+  cursor_ = 0;
+}
+
 bool ScriptedInput::finished() const { return cursor_ >= actions_.size() && deferred_.empty(); }
 
 bool ScriptedInput::Due(const ScriptAction& a) const {

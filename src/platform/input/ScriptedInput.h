@@ -104,6 +104,8 @@ class ScriptedInput : public InputSource {
   bool finished() const;
   /// Actions fired so far.
   int firedCount() const { return fired_; }
+  /// Forgets the actions that have fired, keeping their room: a script fed live for a long time stays small.
+  void DropFired();
 
   void Feed(InputSystem& input) override;
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/core/Runtime.h"
@@ -45,6 +46,7 @@ struct BodyNative;
 /// The local values of one transform of a collider's chain, as its Bullet side was last built from them.
 struct PoseKey {
   const Transform* transform = nullptr;
+  std::uint32_t version = 0;  // the transform's version when the values were taken
   glm::vec3 position{0.0f};
   glm::quat rotation{1, 0, 0, 0};
   glm::vec3 scale{1.0f};
@@ -61,7 +63,7 @@ struct ColliderNative {
   // Own Bullet object: static colliders and every trigger (a trigger's stays out of Bullet's world; rays
   // test it one by one).
   std::unique_ptr<btCollisionObject> object;
-  btTransform childTransform;  // solid collider of a body: pose in the body's frame
+  btTransform childTransform = btTransform::getIdentity();  // solid collider of a body: pose in the body's frame
   glm::vec3 childPosition{0.0f};      // the same in glm, for posing the shape at each sub-step
   glm::quat childRotation{1, 0, 0, 0};
   WorldShape live;            // solid collider of a body: the shape where the current sub-step tests it
@@ -215,6 +217,125 @@ int SubStepsFor(float travel, float extent) {
 
 enum class EventKind { Enter, Stay, Exit };
 
+// ---------------------------------------------------------------------------------------- Bullet's heap
+
+/// Bullet's memory, pooled: blocks of a few sizes go back on free lists of their size when Bullet frees them
+/// and are handed out again, so a world in steady play (broadphase leaves moving between trees, pairs and
+/// manifolds coming and going, a collider switched off and on) never calls the C heap. Blocks above the
+/// largest size (arrays growing to a new high) come from the C heap as before. Nothing is returned to the C
+/// heap: the pools keep the peak of what Bullet held at once.
+class BulletPool {
+ public:
+  static void Install() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+      btAlignedAllocSetCustomAligned(&AllocAligned, &Free);
+      btAlignedAllocSetCustom(&Alloc, &Free);
+    });
+  }
+
+ private:
+  static constexpr std::size_t kHeader = 16;     // keeps the payload 16-aligned, as Bullet asks
+  static constexpr std::size_t kStep = 32;       // size classes every 32 bytes (header included)
+  static constexpr std::size_t kClasses = 48;    // blocks up to 1536 bytes
+  static constexpr std::size_t kChunk = 32 * 1024;
+  static constexpr std::uint32_t kMagic = 0x42756c6cu;
+  static constexpr std::uint32_t kLarge = 0xffffffffu;
+
+  struct Header {
+    void* base;          // what the C heap returned, for a large block
+    std::uint32_t size;  // size class, or kLarge
+    std::uint32_t magic;
+  };
+  static_assert(sizeof(Header) <= kHeader);
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+
+  struct Lists {
+    std::mutex mutex;  // the physics runs on the main thread; the lock only keeps the pools sound regardless
+    FreeBlock* free[kClasses] = {};
+  };
+  static Lists& lists() {
+    static Lists* l = new Lists;  // never destroyed: Bullet may free blocks while statics go away
+    return *l;
+  }
+
+  static void* Alloc(std::size_t size) { return AllocAligned(size, 16); }
+
+  static void* AllocAligned(std::size_t size, int alignment) {
+    const std::size_t align = alignment > 16 ? static_cast<std::size_t>(alignment) : 16;
+    const std::size_t cls = (size + kHeader + kStep - 1) / kStep;
+    if (align > 16 || cls >= kClasses) {
+      char* base = static_cast<char*>(std::malloc(size + kHeader + align));
+      if (!base) return nullptr;
+      const auto at = (reinterpret_cast<std::uintptr_t>(base) + kHeader + align - 1) & ~(align - 1);
+      char* payload = reinterpret_cast<char*>(at);
+      *reinterpret_cast<Header*>(payload - kHeader) = {base, kLarge, kMagic};
+      return payload;
+    }
+    Lists& l = lists();
+    std::lock_guard lock(l.mutex);
+    if (!l.free[cls]) {
+      // A chunk of blocks of this size, threaded onto the free list.
+      const std::size_t block = cls * kStep;
+      char* chunk = static_cast<char*>(std::malloc(kChunk));
+      if (!chunk) return nullptr;
+      for (std::size_t at = 0; at + block <= kChunk; at += block) {
+        auto* f = reinterpret_cast<FreeBlock*>(chunk + at);
+        f->next = l.free[cls];
+        l.free[cls] = f;
+      }
+    }
+    FreeBlock* f = l.free[cls];
+    l.free[cls] = f->next;
+    char* payload = reinterpret_cast<char*>(f) + kHeader;
+    *reinterpret_cast<Header*>(f) = {f, static_cast<std::uint32_t>(cls), kMagic};
+    return payload;
+  }
+
+  static void Free(void* p) {
+    if (!p) return;
+    char* payload = static_cast<char*>(p);
+    const Header h = *reinterpret_cast<const Header*>(payload - kHeader);
+    if (h.magic != kMagic) {
+      std::free(reinterpret_cast<void**>(p)[-1]);  // Bullet's own layout, from before the pool was installed
+      return;
+    }
+    if (h.size == kLarge) {
+      std::free(h.base);
+      return;
+    }
+    Lists& l = lists();
+    std::lock_guard lock(l.mutex);
+    auto* f = reinterpret_cast<FreeBlock*>(payload - kHeader);
+    f->next = l.free[h.size];
+    l.free[h.size] = f;
+  }
+};
+
+/// Bullet's solver with room made up front for more bodies and contacts than a match has at once, so its
+/// scratch arrays never grow in play (a growth to a new high would reach the C heap).
+class RoomySolver : public btSequentialImpulseConstraintSolver {
+ public:
+  explicit RoomySolver(int room) {
+    m_tmpSolverBodyPool.reserve(room);
+    m_tmpSolverContactConstraintPool.reserve(room * 4);
+    m_tmpSolverNonContactConstraintPool.reserve(room);
+    m_tmpSolverContactFrictionConstraintPool.reserve(room * 8);
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(room * 12);
+    m_orderTmpConstraintPool.reserve(room * 4);
+    m_orderNonContactConstraintPool.reserve(room);
+    m_orderFrictionConstraintPool.reserve(room * 8);
+    m_tmpConstraintSizesPool.reserve(room);
+  }
+};
+
+/// Installs the pool before anything of Bullet's is made: the first member of the world.
+struct UseBulletPool {
+  UseBulletPool() { BulletPool::Install(); }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -252,6 +373,8 @@ struct PhysicsWorld::Impl {
     gCalculateCombinedRollingFrictionCallback = &AverageRollingFriction;
     world.setGravity(ToBt(owner.gravity_));
     world.setForceUpdateAllAabbs(false);
+    // The main thread's stack for broadphase ray and sweep walks, deep enough for any tree a match builds.
+    if (broadphase.m_rayTestStacks.size() > 0) broadphase.m_rayTestStacks[0].reserve(1024);
     touching.reserve(64);
     found.reserve(256);
     events.reserve(128);
@@ -259,6 +382,10 @@ struct PhysicsWorld::Impl {
     moverSlots.reserve(64);
     candidates.reserve(128);
     lastTriggers.reserve(64);
+    spare.reserve(16);
+    graveyard.reserve(16);
+    lostPairs.resize(4);
+    for (auto& l : lostPairs) l.reserve(16);
   }
 
   ~Impl() {
@@ -274,18 +401,25 @@ struct PhysicsWorld::Impl {
       if (c->object) Leave(*c->object);
   }
 
+  UseBulletPool pool;  // before every Bullet member
   Runtime& runtime;
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  RoomySolver solver{64};
   btDiscreteDynamicsWorld world;
 
   std::vector<std::unique_ptr<ColliderNative>> colliders;  // registration order
   std::vector<std::unique_ptr<BodyNative>> bodies;
   // Records removed while callbacks run stay here until the outermost delivery ends.
   std::vector<std::unique_ptr<ColliderNative>> graveyard;
+  // Records of removed colliders kept for the next one registered: a collider switched off and on again (or
+  // another) reuses a record, its lists' room and its Bullet objects' memory instead of the heap.
+  std::vector<std::unique_ptr<ColliderNative>> spare;
+  // The pairs a removed collider leaves, one list per nesting of removals inside exit callbacks.
+  std::vector<std::vector<Pair>> lostPairs;
+  int removing = 0;
   std::vector<std::unique_ptr<BodyNative>> bodyGraveyard;
   int delivering = 0;
   std::uint64_t nextId = 1;
@@ -313,6 +447,8 @@ struct PhysicsWorld::Impl {
   std::vector<Candidate> candidates;  // scratch: pairs of a trigger and a collider on a body that may meet
   std::vector<Slot> lastTriggers;     // the triggers of the previous step, to see whether any changed
   std::uint64_t triggerEpoch = 1;     // changes whenever a trigger comes, goes, moves or resizes
+  // The trigger and static lists need making again: a collider came, went or was synced since they were made.
+  bool slotsDirty = true;
 
   // ------------------------------------------------------------------------------------------ bodies
 
@@ -515,9 +651,31 @@ struct PhysicsWorld::Impl {
 
   // --------------------------------------------------------------------------------------- colliders
 
+  /// A clean record, from the spares when there is one (its lists keep their room): the collider's own from
+  /// when it was last registered if it is there (a collider switched off and on gets the lists sized for it).
+  std::unique_ptr<ColliderNative> TakeRecord(const Collider& col) {
+    if (spare.empty()) return std::make_unique<ColliderNative>();
+    auto pick = std::find_if(spare.rbegin(), spare.rend(), [&](const auto& r) { return r->collider == &col; });
+    if (pick == spare.rend())  // else the one with the most room for nearby triggers
+      pick = std::max_element(spare.rbegin(), spare.rend(), [](const auto& a, const auto& b) {
+        return a->nearTriggers.capacity() < b->nearTriggers.capacity();
+      });
+    std::unique_ptr<ColliderNative> r = std::move(*pick);
+    spare.erase(std::next(pick).base());
+    std::vector<std::uint32_t> near = std::move(r->nearTriggers);
+    std::vector<PoseKey> key = std::move(r->key);
+    *r = ColliderNative{};
+    near.clear();
+    key.clear();
+    r->nearTriggers = std::move(near);
+    r->key = std::move(key);
+    return r;
+  }
+
   void AddCollider(Collider& col) {
     if (col.native_) return;
-    auto native = std::make_unique<ColliderNative>();
+    slotsDirty = true;
+    auto native = TakeRecord(col);
     ColliderNative* c = native.get();
     c->owner = &col;
     c->collider = &col;
@@ -579,13 +737,16 @@ struct PhysicsWorld::Impl {
   void RemoveCollider(Collider& col, bool deliver) {
     ColliderNative* c = col.native_;
     if (!c) return;
+    slotsDirty = true;
     col.native_ = nullptr;
     c->owner = nullptr;
 
     // Pairs it was part of end now; their survivors hear about it below.
-    std::vector<Pair> lost;
+    const auto depth = static_cast<size_t>(removing);
+    if (depth >= lostPairs.size()) lostPairs.resize(depth + 1);
+    lostPairs[depth].clear();
     for (const Pair& p : touching)
-      if ((p.a == c || p.b == c) && p.entered) lost.push_back(p);
+      if ((p.a == c || p.b == c) && p.entered) lostPairs[depth].push_back(p);
     std::erase_if(touching, [&](const Pair& p) { return p.a == c || p.b == c; });
 
     if (c->object) Leave(*c->object);
@@ -604,16 +765,19 @@ struct PhysicsWorld::Impl {
       record = std::move(*it);
       colliders.erase(it);
     }
-    if (deliver && !lost.empty()) {
+    if (deliver && !lostPairs[depth].empty()) {
       ++delivering;
-      for (const Pair& p : lost) {
+      ++removing;
+      // By index: a callback removing another collider may grow the outer list.
+      for (size_t i = 0; i < lostPairs[depth].size(); ++i) {
         Contact none;
-        none.pair = p;
+        none.pair = lostPairs[depth][i];
         DeliverPair(EventKind::Exit, none);
       }
+      --removing;
       EndDelivery();
     }
-    if (record && delivering > 0) graveyard.push_back(std::move(record));
+    if (record) (delivering > 0 ? graveyard : spare).push_back(std::move(record));
   }
 
   void ColliderChanged(Collider& col) {
@@ -637,19 +801,23 @@ struct PhysicsWorld::Impl {
   }
 
   /// True when no transform the collider's shape and pose depend on has changed since StoreKey: its own
-  /// chain up to the root, except the position (and, at the root, the rotation) of the body carrying it.
-  /// Compared bit for bit: cheap, and a value that only looks different costs one needless sync.
-  static bool KeyMatches(const ColliderNative& c) {
+  /// chain up to the root, except the position (and, at the root, the rotation) of the body carrying it. A
+  /// link whose version is unchanged is unchanged; one written since is compared bit for bit (cheap, and a
+  /// value that only looks different costs one needless sync), and its version is kept when it still matches.
+  static bool KeyMatches(ColliderNative& c) {
     const Transform* carrier = CarrierOf(c);
-    const PoseKey* k = c.key.data();
-    const PoseKey* const end = k + c.key.size();
+    PoseKey* k = c.key.data();
+    PoseKey* const end = k + c.key.size();
     for (const Transform* t = &c.owner->transform(); t; t = t->parent(), ++k) {
-      if (k == end || k->transform != t || !Same(k->scale, t->localScale())) return false;
+      if (k == end || k->transform != t) return false;
+      if (k->version == t->version()) continue;
+      if (!Same(k->scale, t->localScale())) return false;
       if (t == carrier) {
         if (t->parent() && !Same(k->rotation, t->localRotation())) return false;
       } else if (!Same(k->position, t->localPosition()) || !Same(k->rotation, t->localRotation())) {
         return false;
       }
+      k->version = t->version();
     }
     return k == end;
   }
@@ -662,12 +830,13 @@ struct PhysicsWorld::Impl {
   static void StoreKey(ColliderNative& c) {
     c.key.clear();
     for (const Transform* t = &c.owner->transform(); t; t = t->parent())
-      c.key.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+      c.key.push_back({t, t->version(), t->localPosition(), t->localRotation(), t->localScale()});
   }
 
   /// Brings one collider's Bullet shape and pose in line with its component and transform. Callers that only
   /// follow transforms check KeyMatches first: a collider whose transforms did not move costs that only.
   void SyncCollider(ColliderNative& c) {
+    slotsDirty = true;
     StoreKey(c);
     c.liveValid = false;
     const WorldShape w = ComputeWorldShape(*c.owner);
@@ -975,6 +1144,9 @@ struct PhysicsWorld::Impl {
 
   /// This step's triggers, and the static solids when a trigger on a body may meet them.
   void GatherTriggers() {
+    // Kept from the last step while no collider came, went or moved: none of the slots' values can differ.
+    if (!slotsDirty) return;
+    slotsDirty = false;
     triggerSlots.clear();
     staticSlots.clear();
     bool bodyTrigger = false;
@@ -986,6 +1158,11 @@ struct PhysicsWorld::Impl {
     if (bodyTrigger)
       for (auto& cp : colliders)
         if (!cp->body && !cp->trigger && cp->owner) staticSlots.push_back(SlotOf(*cp));
+    // Every solid on a body gets room for all triggers now, also a dynamic one that may turn kinematic later
+    // (the ball when it is carried): its nearby-trigger list then never grows in play.
+    for (auto& cp : colliders)
+      if (cp->body && !cp->trigger && cp->nearTriggers.capacity() < triggerSlots.size())
+        cp->nearTriggers.reserve(triggerSlots.size());
     const auto same = [](const Slot& a, const Slot& b) {
       return a.collider == b.collider && a.id == b.id && Same(a.lo, b.lo) && Same(a.hi, b.hi);
     };
@@ -1183,6 +1360,7 @@ struct PhysicsWorld::Impl {
 
   void EndDelivery() {
     if (--delivering > 0) return;
+    for (auto& r : graveyard) spare.push_back(std::move(r));
     graveyard.clear();
     bodyGraveyard.clear();
   }

@@ -1,7 +1,13 @@
 // The preference store over SQLite. One table, prefs(key, value), whose value column has no declared type, so
 // an integer stays an integer and a text stays a text: the stored kind is what tells SetInt from SetString.
-// Each write is its own transaction in a write-ahead log with synchronous=FULL, so a write that has returned
-// survives the process being killed (and a power cut).
+//
+// Each write (or batch of writes) is its own transaction in a write-ahead log with synchronous=NORMAL: a
+// commit is in the operating system's hands when it returns, so it survives the game being killed, and no
+// commit waits for the disk. The log is folded into the file (the only disk wait) when a scene loads, at Open
+// and at Close; a power cut can lose the writes since the last fold, never the file.
+//
+// Once warm a write allocates nothing: the statements are prepared once and kept, and SQLite's memory (a pool
+// of blocks and a page cache) is set up before SQLite starts.
 #include "platform/prefs/PlayerPrefs.h"
 
 #include <sqlite3.h>
@@ -12,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/SqliteMemory.h"
 
 namespace eng {
 namespace {
@@ -19,41 +26,57 @@ namespace {
 constexpr const char* kFileName = "profile.sqlite";
 constexpr const char* kMemory = ":memory:";
 
+std::uint64_t g_commits = 0;
+
+int CountCommit(void*) {
+  ++g_commits;
+  return 0;  // let the commit go ahead
+}
+
 struct Value {
   int type = SQLITE_NULL;
   sqlite3_int64 integer = 0;
   std::string text;
 };
 
-// Codes that mean the file itself is bad, as opposed to busy, full or not writable for now.
-bool IsDamage(int code) {
-  switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
-    case SQLITE_INTERRUPT:
-    case SQLITE_PERM:
-      return false;
-    default:
-      return true;
-  }
-}
+/// One write: an integer, a text, or (type SQLITE_NULL) a deletion.
+struct Change {
+  std::string_view key;
+  int type = SQLITE_NULL;
+  int integer = 0;
+  std::string_view text;
+};
 
-// Codes met while the game runs that mean the open file went bad. Anything else (a failing disk, a full one)
-// is reported but leaves the file where it is.
+/// A write of the open batch, kept so the batch can be replayed when the store has to change files.
+struct Pending {
+  std::string key;
+  int type = SQLITE_NULL;
+  int integer = 0;
+  std::string text;
+};
+
+// Codes that mean the file itself is bad: not a database, damaged pages, or (reported by Prepare as
+// corruption) tables of another shape. Anything else (a failing or full disk, a file that cannot be opened or
+// read, a lock) leaves the file where it is.
 bool IsCorruption(int code) { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
 
 class Store {
  public:
-  Store() { OpenMemory(); }
+  Store() {
+    // Before SQLite's first use; a test that started SQLite earlier (to put a file system of its own under
+    // it) simply runs on SQLite's own heap.
+    prefs::UseSqliteMemory();
+    OpenMemory();
+  }
   ~Store() { Disconnect(); }
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
   void Open(const std::string& dataDir) {
     Disconnect();
+    depth_ = 0;
+    journalSize_ = 0;
+    checkpointWarned_ = false;
     if (dataDir.empty()) {
       LogError("profile store: no data directory given; keeping the profile in memory only");
       OpenMemory();
@@ -70,18 +93,26 @@ class Store {
     }
     const bool existed = std::filesystem::exists(file, error);
     std::string why;
-    int code = Connect(file, &why);
-    if (code == SQLITE_OK) return;
-    if (existed && IsDamage(code)) {
+    const int code = Connect(file, &why);
+    if (code == SQLITE_OK) {
+      // Writes a killed run left in the log go into the file now, before play.
+      Checkpoint();
+      return;
+    }
+    if (existed && IsCorruption(code)) {
       SetAsideAndStartAfresh(file, why);
       return;
     }
-    LogError("profile store: cannot use " + file + " (" + why + "); keeping the profile in memory only");
+    LogError("profile store: cannot use " + file + " (" + why +
+             "); playing from memory, so nothing of this run is saved; the file is left as it is for the next start");
     OpenMemory();
   }
 
   void Close() {
+    Checkpoint(true);
     Disconnect();
+    depth_ = 0;
+    journalSize_ = 0;
     OpenMemory();
   }
 
@@ -89,7 +120,7 @@ class Store {
 
   Value Get(std::string_view key) {
     Value value;
-    Run("read", key, [&] {
+    const auto read = [&] {
       value = Value{};
       Bind(get_, key);
       int code = sqlite3_step(get_);
@@ -104,49 +135,144 @@ class Store {
       }
       Finish(get_);
       return code;
-    });
+    };
+    int code = read();
+    if (code == SQLITE_DONE) return value;
+    if (Recover(code, "read", key)) code = read();
+    if (code != SQLITE_DONE) Report("read", key);
     return value;
   }
 
-  void PutInt(std::string_view key, int value) {
-    Run("write", key, [&] {
-      Bind(put_, key);
-      sqlite3_bind_int(put_, 2, value);
-      return Finish(put_, sqlite3_step(put_));
-    });
+  void Write(const Change& change) {
+    const bool journaled = depth_ > 0;
+    if (journaled) Journal(change);
+    int code = Apply(change);
+    if (code == SQLITE_DONE) return;
+    const char* verb = change.type == SQLITE_NULL ? "delete" : "write";
+    if (Recover(code, verb, change.key)) {
+      // A batch was carried over to the new store with this write in it.
+      if (journaled) return;
+      code = Apply(change);
+    }
+    if (code != SQLITE_DONE) Report(verb, change.key);
   }
 
-  void PutText(std::string_view key, std::string_view value) {
-    Run("write", key, [&] {
-      Bind(put_, key);
-      sqlite3_bind_text(put_, 2, value.data() ? value.data() : "", static_cast<int>(value.size()), SQLITE_STATIC);
-      return Finish(put_, sqlite3_step(put_));
-    });
+  void BeginBatch() {
+    if (depth_++ > 0) return;
+    journalSize_ = 0;
+    int code = Step(begin_);
+    if (code != SQLITE_DONE && Recover(code, "begin", "a batch")) return;  // the new store began it
+    if (code != SQLITE_DONE) Report("begin", "a batch");
   }
 
-  void Delete(std::string_view key) {
-    Run("delete", key, [&] {
-      Bind(delete_, key);
-      return Finish(delete_, sqlite3_step(delete_));
-    });
+  void EndBatch() {
+    if (depth_ == 0) return;
+    if (depth_ > 1) {
+      --depth_;
+      return;
+    }
+    int code = Step(commit_);
+    if (code != SQLITE_DONE && Recover(code, "save", "a batch")) code = Step(commit_);
+    if (code != SQLITE_DONE) {
+      Report("save", "a batch");
+      if (!sqlite3_get_autocommit(db_)) Step(rollback_);
+    }
+    depth_ = 0;
+    journalSize_ = 0;
+  }
+
+  /// Folds the log into the file. Unless the store is closing, the emptied log is then begun again at once:
+  /// its new header must reach the disk before any write behind it, and that wait belongs here, not in play.
+  void Checkpoint(bool closing = false) {
+    if (path_.empty() || depth_ > 0) return;
+    int code = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (code == SQLITE_OK && !closing) code = sqlite3_exec(db_, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK && !checkpointWarned_) {
+      // The log still holds every committed write; the next fold tries again.
+      checkpointWarned_ = true;
+      LogWarning("profile store: cannot fold the write log into " + path_ + " (" + sqlite3_errmsg(db_) +
+                 "); the log keeps every write");
+    }
   }
 
  private:
-  // Runs one statement; a file found damaged on the way is set aside and the statement tried once more on the
-  // fresh file, so the write that found the damage is not lost.
-  template <class Op>
-  void Run(const char* verb, std::string_view key, Op op) {
-    int code = op();
-    if (code == SQLITE_DONE) return;
-    std::string why = sqlite3_errmsg(db_);
-    if (!path_.empty() && IsCorruption(code)) {
-      SetAsideAndStartAfresh(std::string(path_), why);
-      code = op();
-      if (code == SQLITE_DONE) return;
-      why = sqlite3_errmsg(db_);
+  int Apply(const Change& change) {
+    if (change.type == SQLITE_NULL) {
+      Bind(delete_, change.key);
+      return Finish(delete_, sqlite3_step(delete_));
     }
-    LogError("profile store: cannot " + std::string(verb) + " \"" + std::string(key) + "\" in " +
-             (path_.empty() ? std::string("memory") : path_) + " (" + why + ")");
+    Bind(put_, change.key);
+    if (change.type == SQLITE_INTEGER) {
+      sqlite3_bind_int(put_, 2, change.integer);
+    } else {
+      sqlite3_bind_text(put_, 2, change.text.data() ? change.text.data() : "", static_cast<int>(change.text.size()),
+                        SQLITE_STATIC);
+    }
+    return Finish(put_, sqlite3_step(put_));
+  }
+
+  void Journal(const Change& change) {
+    if (journalSize_ == journal_.size()) journal_.emplace_back();
+    Pending& pending = journal_[journalSize_++];
+    pending.key.assign(change.key);
+    pending.type = change.type;
+    pending.integer = change.integer;
+    pending.text.assign(change.text);
+  }
+
+  // After a statement failed on the file: a damaged file is set aside for a fresh one, any other fault keeps
+  // the file and plays on from memory. An open batch is begun again on the new store and replayed. False when
+  // nothing changed (the store was in memory already).
+  bool Recover(int code, const char* verb, std::string_view what) {
+    if (path_.empty()) return false;
+    const std::string why = sqlite3_errmsg(db_);
+    if (IsCorruption(code)) {
+      SetAsideAndStartAfresh(std::string(path_), why);
+    } else {
+      PlayOnFromMemory(std::string(verb) + " " + Quoted(what), why);
+    }
+    if (depth_ > 0) {
+      Step(begin_);
+      for (std::size_t i = 0; i < journalSize_; ++i) {
+        const Pending& p = journal_[i];
+        Apply(Change{p.key, p.type, p.integer, p.text});
+      }
+    }
+    return true;
+  }
+
+  static std::string Quoted(std::string_view what) {
+    return what.starts_with("a ") ? std::string(what) : "\"" + std::string(what) + "\"";
+  }
+
+  void Report(const char* verb, std::string_view what) {
+    LogError("profile store: cannot " + std::string(verb) + " " + Quoted(what) + " in " +
+             (path_.empty() ? std::string("memory") : path_) + " (" + sqlite3_errmsg(db_) + ")");
+  }
+
+  // The file stays as it was (it holds everything committed so far); the run goes on with a copy in memory.
+  void PlayOnFromMemory(const std::string& what, const std::string& why) {
+    const std::string file = path_;
+    if (!sqlite3_get_autocommit(db_)) Step(rollback_);
+    sqlite3* memory = nullptr;
+    bool copied = false;
+    if (sqlite3_open_v2(kMemory, &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+      sqlite3_backup* backup = sqlite3_backup_init(memory, "main", db_, "main");
+      copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+      if (sqlite3_backup_finish(backup) != SQLITE_OK) copied = false;
+    }
+    Disconnect();
+    std::string memoryWhy;
+    if (!copied) {
+      sqlite3_close_v2(memory);
+      OpenMemory();
+    } else if (Adopt(memory, true, &memoryWhy) != SQLITE_OK) {
+      copied = false;
+      OpenMemory();
+    }
+    LogError("profile store: cannot " + what + " in " + file + " (" + why + "); playing on from memory" +
+             (copied ? " with the profile as it was" : " from defaults, as the file cannot be read either") +
+             ": nothing more of this run is saved, and the next start reads the file again");
   }
 
   static void Bind(sqlite3_stmt* statement, std::string_view key) {
@@ -159,6 +285,8 @@ class Store {
     return code == SQLITE_ROW ? SQLITE_DONE : code;
   }
 
+  static int Step(sqlite3_stmt* statement) { return Finish(statement, sqlite3_step(statement)); }
+
   void OpenMemory() {
     std::string why;
     if (Connect(kMemory, &why) != SQLITE_OK) LogError("profile store: cannot open an in-memory store (" + why + ")");
@@ -167,20 +295,31 @@ class Store {
   // Opens the file, checks it is a sound profile and prepares the statements. On failure nothing stays open.
   int Connect(const std::string& file, std::string* why) {
     const bool memory = file == kMemory;
-    int code = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (code == SQLITE_OK) {
-      sqlite3_extended_result_codes(db_, 1);
-      sqlite3_busy_timeout(db_, 2000);
-      code = Prepare(memory, why);
-    } else {
-      *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    sqlite3* db = nullptr;
+    const int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+      *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+      sqlite3_close_v2(db);
+      return code;
     }
+    const int adopted = Adopt(db, memory, why);
+    if (adopted == SQLITE_OK) path_ = memory ? std::string() : file;
+    return adopted;
+  }
+
+  // Takes an open connection as the store's own; closes it on failure.
+  int Adopt(sqlite3* db, bool memory, std::string* why) {
+    db_ = db;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_commit_hook(db_, &CountCommit, nullptr);
+    const int code = Prepare(memory, why);
     if (code != SQLITE_OK) {
       if (why->empty()) *why = sqlite3_errstr(code);
       Disconnect();
       return code;
     }
-    path_ = memory ? std::string() : file;
+    path_.clear();
     return SQLITE_OK;
   }
 
@@ -192,7 +331,9 @@ class Store {
     if (!memory) {
       // Reading the journal mode is the first look at the file: "file is not a database" shows here.
       if (int code = Exec("PRAGMA journal_mode=WAL"); code != SQLITE_OK) return fail(code);
-      if (int code = Exec("PRAGMA synchronous=FULL"); code != SQLITE_OK) return fail(code);
+      if (int code = Exec("PRAGMA synchronous=NORMAL"); code != SQLITE_OK) return fail(code);
+      // The log is folded at scene loads, not in the middle of play.
+      sqlite3_wal_autocheckpoint(db_, 0);
     }
     std::vector<std::string> tables;
     int code = Rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", &tables);
@@ -222,6 +363,9 @@ class Store {
         {&put_,
          "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
         {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
     };
     for (const auto& s : statements) {
       code = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.statement, nullptr);
@@ -251,7 +395,7 @@ class Store {
   }
 
   void Disconnect() {
-    for (sqlite3_stmt** statement : {&get_, &put_, &delete_}) {
+    for (sqlite3_stmt** statement : {&get_, &put_, &delete_, &begin_, &commit_, &rollback_}) {
       sqlite3_finalize(*statement);
       *statement = nullptr;
     }
@@ -295,7 +439,14 @@ class Store {
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
   std::string path_;
+  int depth_ = 0;                 // open batches
+  std::vector<Pending> journal_;  // the open batch's writes; entries are reused, so a warm batch allocates nothing
+  std::size_t journalSize_ = 0;
+  bool checkpointWarned_ = false;
 };
 
 Store& TheStore() {
@@ -316,7 +467,7 @@ int PlayerPrefs::GetInt(std::string_view key, int def) {
   return static_cast<int>(value.integer);
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { TheStore().PutInt(key, value); }
+void PlayerPrefs::SetInt(std::string_view key, int value) { TheStore().Write(Change{key, SQLITE_INTEGER, value, {}}); }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
   Value value = TheStore().Get(key);
@@ -324,10 +475,19 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
   return std::move(value.text);
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { TheStore().PutText(key, value); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  TheStore().Write(Change{key, SQLITE_TEXT, 0, value});
+}
 
 bool PlayerPrefs::HasKey(std::string_view key) { return TheStore().Get(key).type != SQLITE_NULL; }
 
-void PlayerPrefs::DeleteKey(std::string_view key) { TheStore().Delete(key); }
+void PlayerPrefs::DeleteKey(std::string_view key) { TheStore().Write(Change{key, SQLITE_NULL, 0, {}}); }
+
+void PlayerPrefs::Checkpoint() { TheStore().Checkpoint(); }
+
+std::uint64_t PlayerPrefs::Commits() { return g_commits; }
+
+PlayerPrefs::Batch::Batch() { TheStore().BeginBatch(); }
+PlayerPrefs::Batch::~Batch() { TheStore().EndBatch(); }
 
 }  // namespace eng

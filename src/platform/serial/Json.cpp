@@ -168,8 +168,8 @@ void ReadJson(std::string_view text, ReadWalk walk, void* value) {
 
 }  // namespace serial
 
-std::vector<std::pair<std::string, std::string>> FromJsonFlatObject(std::string_view text) {
-  const JsonNode root = serial::ParseJsonTree(text, kMaxDepth);
+std::vector<std::pair<std::string, std::string>> FromJsonFlatObject(std::string_view text, std::size_t maxDepth) {
+  const JsonNode root = serial::ParseJsonTree(text, maxDepth);
   if (root.kind != Kind::Object) throw ParseError::At(text, root.start, "", "expected an object");
   std::vector<std::pair<std::string, std::string>> members;
   members.reserve(root.children.size());

@@ -22,8 +22,9 @@ template <class T>
 void FromJson(std::string_view text, T& value);
 
 /// Reads a flat JSON object of strings, numbers and booleans as (member, text) pairs in text order;
-/// numbers keep their written form and booleans read "true" or "false". Throws ParseError otherwise.
-std::vector<std::pair<std::string, std::string>> FromJsonFlatObject(std::string_view text);
+/// numbers keep their written form and booleans read "true" or "false". Throws ParseError otherwise, and for
+/// a text nested deeper than maxDepth.
+std::vector<std::pair<std::string, std::string>> FromJsonFlatObject(std::string_view text, std::size_t maxDepth = 2);
 
 namespace serial {
 std::string WriteJson(WriteWalk walk, void* value, bool pretty);

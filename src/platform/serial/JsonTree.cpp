@@ -49,8 +49,8 @@ struct Fault {
 // not blank or punctuation between values; that stays right although numbers are read one character ahead.
 class TreeBuilder {
  public:
-  TreeBuilder(std::string_view text, const std::size_t& consumed, std::size_t maxDepth)
-      : text_(text), consumed_(consumed), maxDepth_(maxDepth) {}
+  TreeBuilder(std::string_view text, const std::size_t& consumed, std::size_t maxDepth, std::size_t maxValues)
+      : text_(text), consumed_(consumed), maxDepth_(maxDepth), maxValues_(maxValues) {}
 
   JsonNode root;
   Fault fault;
@@ -118,10 +118,11 @@ class TreeBuilder {
     return i;
   }
 
-  // Every event ends here: the next value starts after what the parser has taken so far.
+  // Every event ends here: the next value starts after what the parser has taken so far. A fault found by
+  // the builder (too deep, too many values) stops the parse.
   bool Done() {
     last_ = consumed_;
-    return true;
+    return !fault.happened;
   }
 
   // Every number keeps its double value and its written form, whatever kind the parser gave it.
@@ -135,6 +136,8 @@ class TreeBuilder {
   // The open nodes on the stack are always the last child of their parent, and nothing is added to a parent
   // while its child is open, so the stack's pointers stay valid.
   JsonNode& Add(Kind kind) {
+    if (++values_ > maxValues_ && !fault.happened)
+      Fail(TokenStart(), "more than " + std::to_string(maxValues_) + " values");
     JsonNode* node = &root;
     if (!stack_.empty()) {
       JsonNode& parent = *stack_.back();
@@ -175,6 +178,8 @@ class TreeBuilder {
   std::string_view text_;
   const std::size_t& consumed_;
   std::size_t maxDepth_;
+  std::size_t maxValues_;
+  std::size_t values_ = 0;
   std::size_t last_ = 0;  // offset just past what the parser had taken at the previous event
   std::vector<JsonNode*> stack_;
   std::string key_;
@@ -184,12 +189,17 @@ class TreeBuilder {
 
 }  // namespace
 
-JsonNode ParseJsonTree(std::string_view text, std::size_t maxDepth) {
+JsonNode ParseJsonTree(std::string_view text, std::size_t maxDepth, std::size_t maxValues) {
   std::size_t consumed = 0;
-  TreeBuilder builder(text, consumed, maxDepth);
+  TreeBuilder builder(text, consumed, maxDepth, maxValues);
   CountingIterator first{text.data(), text.data(), &consumed};
   CountingIterator last{text.data() + text.size(), text.data(), &consumed};
-  const bool ok = nlohmann::json::sax_parse(first, last, &builder);
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(first, last, &builder);
+  } catch (const std::bad_alloc&) {
+    throw ParseError::At(text, consumed, "", "not enough memory to read the text");
+  }
   if (!ok || builder.fault.happened) {
     throw ParseError::At(text, builder.fault.offset, builder.fault.path,
                          builder.fault.happened ? builder.fault.problem : "syntax error");

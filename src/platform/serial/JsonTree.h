@@ -28,9 +28,14 @@ struct JsonNode {
   bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Unsigned || kind == Kind::Float; }
 };
 
-/// Parses a whole JSON text. Throws ParseError naming the line, column and member path of a syntax fault or
-/// of objects and arrays nested deeper than maxDepth (texts from outside must not exhaust the stack).
-JsonNode ParseJsonTree(std::string_view text, std::size_t maxDepth);
+/// Values a tree may hold: far more than any asset, setting or server answer, few enough that a hostile text
+/// of small values cannot make the tree take hundreds of megabytes.
+inline constexpr std::size_t kMaxJsonValues = 200000;
+
+/// Parses a whole JSON text. Throws ParseError naming the line, column and member path of a syntax fault, of
+/// objects and arrays nested deeper than maxDepth (texts from outside must not exhaust the stack), of more
+/// than maxValues values, or of running out of memory.
+JsonNode ParseJsonTree(std::string_view text, std::size_t maxDepth, std::size_t maxValues = kMaxJsonValues);
 
 /// The member path of the last node of a chain that starts at the root: "teams[3].flag".
 std::string JsonPath(const std::vector<const JsonNode*>& chain);

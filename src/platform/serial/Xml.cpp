@@ -203,6 +203,34 @@ class XmlReader final : public FieldReader {
   std::vector<Step> path_;
 };
 
+// The same bounds as the JSON form: records are shallow, and a text of countless tiny elements must not
+// become a document of hundreds of megabytes.
+constexpr std::size_t kMaxDepth = 256;
+constexpr std::size_t kMaxNodes = 200000;
+
+void CheckShape(std::string_view text, const pugi::xml_document& document) {
+  const auto fail = [&](pugi::xml_node at, const std::string& problem) {
+    const std::ptrdiff_t offset = at.offset_debug();
+    throw ParseError::At(text, offset > 0 ? static_cast<std::size_t>(offset - 1) : 0, "", problem);
+  };
+  std::size_t depth = 1;
+  std::size_t nodes = 0;
+  for (pugi::xml_node node = document.first_child(); node;) {
+    if (++nodes > kMaxNodes) fail(node, "more than " + std::to_string(kMaxNodes) + " nodes");
+    if (depth > kMaxDepth) fail(node, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (pugi::xml_node child = node.first_child()) {
+      node = child;
+      ++depth;
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (node) node = node.next_sibling();
+  }
+}
+
 }  // namespace
 
 namespace serial {
@@ -223,6 +251,7 @@ void ReadXml(std::string_view text, std::string_view rootName, ReadWalk walk, vo
     throw ParseError::At(text, static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)), "",
                          result.description());
   }
+  CheckShape(text, document);
   const pugi::xml_node root = document.document_element();
   if (!root) throw ParseError::At(text, text.size(), "", "no root element");
   if (rootName != root.name()) {

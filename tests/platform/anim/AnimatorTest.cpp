@@ -358,6 +358,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{"[]", 1, 1, "expected a controller object"},
         BadController{"", 1, 1, "syntax error"}));
 
+TEST(AnimatorAssets, OversizedControllersAreRefusedNamingFileAndPlace) {
+  std::string states = "{\"states\": {";
+  for (int i = 0; i < 300; ++i) states += std::string(i ? "," : "") + "\"s" + std::to_string(i) + "\": {\"length\": 1}";
+  states += "}}";
+  std::string events = "{\"states\": {\"a\": {\"length\": 1, \"events\": [";
+  for (int i = 0; i < 100; ++i) events += std::string(i ? "," : "") + "{\"time\": 0.5, \"name\": \"E\"}";
+  events += "]}}}";
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {states, "anim/big.json: line 1, column 12: states: 300 states, more than 256"},
+      {events, "anim/big.json: line 1, column 42: states.a.events: 100 events, more than 64"},
+  };
+  for (const auto& c : cases) {
+    try {
+      AnimatorController::Parse(c.text, "anim/big.json");
+      ADD_FAILURE() << "accepted " << c.message;
+    } catch (const AnimatorControllerError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  test::TempDir dir;
+  const std::string huge = dir.Write("huge.json", "{}");
+  std::filesystem::resize_file(huge, 64u << 20);
+  try {
+    AnimatorController::LoadFile(huge);
+    FAIL() << "read a 64 MB controller";
+  } catch (const AnimatorControllerError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(huge + ": is larger than 4096 KB", 0), 0u) << e.what();
+  }
+}
+
 TEST(AnimatorAssets, MissingControllerFileIsAnErrorNamingIt) {
   test::TempDir dir;
   eng::Runtime runtime;

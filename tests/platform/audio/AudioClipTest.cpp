@@ -100,21 +100,48 @@ TEST_F(AudioClipTest, MalformedRecipesNameTheSourceAndPosition) {
   };
   const Case cases[] = {
       {"{\n  \"segments\": [\n    {\"wave\": \"sine\" \"freq\": 1}\n  ]\n}", "bad.json: line 3, column "},
-      {R"([1, 2])", "bad.json: expected a recipe object"},
-      {R"({"segments": []})", "bad.json: segments: expected a non-empty list"},
-      {R"({"segments": [{"wave": "sinus", "freq": 1, "duration": 1}]})", "bad.json: segments[0].wave: unknown waveform \"sinus\""},
-      {R"({"segments": [{"wave": "sine", "freq": 440}]})", "bad.json: segments[0]: missing member \"duration\""},
-      {R"({"segments": [{"wave": "sine", "duration": 1}]})", "bad.json: segments[0]: missing member \"freq\""},
+      {R"([1, 2])", "bad.json: line 1, column 1: expected a recipe object"},
+      {R"({"segments": []})", "bad.json: line 1, column 14: segments: expected a non-empty list"},
+      {R"({"segments": [{"wave": "sinus", "freq": 1, "duration": 1}]})", "bad.json: line 1, column 24: segments[0].wave: unknown waveform \"sinus\""},
+      {R"({"segments": [{"wave": "sine", "freq": 440}]})", "bad.json: line 1, column 15: segments[0]: missing member \"duration\""},
+      {R"({"segments": [{"wave": "sine", "duration": 1}]})", "bad.json: line 1, column 15: segments[0]: missing member \"freq\""},
       {R"({"segments": [{"wave": "noise", "duration": 1}, {"wave": "sine", "freqq": 1, "freq": 2, "duration": 1}]})",
-       "bad.json: segments[1].freqq: unknown member"},
-      {R"({"segments": [{"wave": "sine", "freq": "high", "duration": 1}]})", "bad.json: segments[0].freq: expected a number"},
-      {R"({"segments": [{"wave": "sine", "freq": 20000, "duration": 1}]})", "bad.json: segments[0].freq: value 20000 is outside"},
-      {R"({"segments": [{"wave": "noise", "duration": 0}]})", "bad.json: segments[0].duration: must be above 0"},
-      {R"({"repeat": 1.5, "segments": [{"wave": "noise", "duration": 1}]})", "bad.json: repeat: expected a whole number"},
+       "bad.json: line 1, column 66: segments[1].freqq: unknown member"},
+      {R"({"segments": [{"wave": "sine", "freq": "high", "duration": 1}]})", "bad.json: line 1, column 40: segments[0].freq: expected a number"},
+      {R"({"segments": [{"wave": "sine", "freq": 20000, "duration": 1}]})", "bad.json: line 1, column 40: segments[0].freq: value 20000 is outside 1..11025"},
+      {R"({"segments": [{"wave": "noise", "duration": 0}]})", "bad.json: line 1, column 45: segments[0].duration: must be above 0"},
+      {R"({"repeat": 1.5, "segments": [{"wave": "noise", "duration": 1}]})", "bad.json: line 1, column 12: repeat: expected a whole number"},
       {R"({"repeat": 64, "segments": [{"wave": "noise", "duration": 1}]})", "bad.json: the clip would last"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
+    EXPECT_NE(ErrorOf(c.json).find(c.message), std::string::npos) << ErrorOf(c.json);
+  }
+}
+
+// Recipes that once stalled or crashed start-up: thousands of overlapping segments, numbers beyond a double,
+// nesting without end. Each is refused at once with its file and place.
+TEST_F(AudioClipTest, OversizedRecipesAreRefusedAtOnce) {
+  std::string many = R"({"segments": [)";
+  for (int i = 0; i < 5000; ++i) many += std::string(i ? "," : "") + R"({"wave":"noise","duration":30,"at":0})";
+  many += "]}";
+  std::string layered = R"({"segments": [)";
+  for (int i = 0; i < 3; ++i) layered += std::string(i ? "," : "") + R"({"wave":"noise","duration":25,"at":0})";
+  layered += "]}";
+  const std::string deep = R"({"segments": )" + std::string(5000, '[') + std::string(5000, ']') + "}";
+  struct Case {
+    std::string json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {many, "bad.json: line 1, column 14: segments: 5000 segments, more than 256"},
+      {layered, "bad.json: line 1, column 118: segments[2].duration: the segments so far last 75 s together, more "
+                "than 60 s"},
+      {R"({"segments": [{"wave": "sine", "freq": 1e999, "duration": 1}]})", "bad.json: line 1, column 4"},
+      {deep, "bad.json: line 1, column 21: segments[0][0][0][0][0][0]: nested deeper than 8 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
     EXPECT_NE(ErrorOf(c.json).find(c.message), std::string::npos) << ErrorOf(c.json);
   }
 }

@@ -1,6 +1,7 @@
 // Shipped asset files: texts, JSON records, and one-line errors that name the file and the fault.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,11 @@ TEST_F(AssetsTest, FaultsAreOneLineNamingFileAndPosition) {
       {"kits/broken.json", dir.File("kits/broken.json") + ": line 3, column 10: "},
       {"kits/missing.json", dir.File("kits/missing.json") + ": cannot read the file"},
       {"kits", dir.File("kits") + ": is a folder"},
+      {"kits/huge.json", dir.File("kits/huge.json") + ": is larger than 4096 KB"},
+      {"kits/deep.json", dir.File("kits/deep.json") + ": line 1, column 257: "},
   };
+  std::filesystem::resize_file(dir.Write("kits/huge.json", "{}"), 5u << 20);
+  dir.Write("kits/deep.json", std::string(100000, '[') + std::string(100000, ']'));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Kit kit;

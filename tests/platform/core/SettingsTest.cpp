@@ -1,6 +1,11 @@
 // Settings: shipped defaults, the player's file over them, then --set flags; conversions and bad files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +97,57 @@ TEST_F(SettingsTest, MalformedUserFileIsReportedOnceAndSkipped) {
     EXPECT_EQ(Settings::Get("name"), "shipped") << "nothing of a bad file is applied";
     EXPECT_EQ(Settings::GetInt("retries"), 5) << "flags still apply";
   }
+}
+
+// Files no settings file should ever be: each is refused unread with one line, and the game goes on with
+// the shipped settings.
+TEST_F(SettingsTest, OversizedOrStrangeUserFilesAreRefusedUnread) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& file)> make;
+    const char* message;
+  } cases[] = {
+      {"200 MB", [](const std::string& file) { std::filesystem::resize_file(file, 200u << 20); },
+       ": is larger than 1024 KB"},
+      {"a pipe",
+       [](const std::string& file) {
+         std::filesystem::remove(file);
+         ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+       },
+       ": is not a regular file"},
+      {"nested without end",
+       [](const std::string& file) {
+         std::ofstream(file) << std::string(100000, '[') << std::string(100000, ']');
+       },
+       ": line 1, column 3: [0]: nested deeper than 2 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    const std::string file = data.Write("settings.json", R"({"name": "user"})");
+    c.make(file);
+    Settings::Load(assets.path(), data.path());
+    ASSERT_EQ(log.Count(eng::LogLevel::Error), 1) << log.Text(eng::LogLevel::Error);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "settings: ignored " + file + c.message))
+        << log.Text(eng::LogLevel::Error);
+    EXPECT_EQ(Settings::Get("name"), "shipped");
+    std::filesystem::remove(file);
+  }
+}
+
+TEST_F(SettingsTest, RangedNumbersAreKeptInRangeNamingTheKeyAndItsSource) {
+  data.Write("settings.json", R"({"matchMinutes": 100000, "matchSeconds": "soon"})");
+  Settings::Load(assets.path(), data.path(), {"retries=-4"});
+  EXPECT_EQ(Settings::GetInt("matchMinutes", 3, 0, 90), 90);
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "matchMinutes = \"100000\" from " + data.File("settings.json") +
+                                                       " is outside 0 to 90; using 90"))
+      << log.Text(eng::LogLevel::Warning);
+  EXPECT_EQ(Settings::GetInt("matchSeconds", 0, 0, 59), 0);
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "matchSeconds = \"soon\""));
+  EXPECT_EQ(Settings::GetInt("retries", 3, 0, 10), 0);
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "retries = \"-4\" from --set"));
+  EXPECT_EQ(Settings::GetInt("missing", 7, 0, 5), 7) << "an absent key is the caller's own default";
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 3);
 }
 
 TEST_F(SettingsTest, ShippedFileMustBeThereAndWellFormed) {

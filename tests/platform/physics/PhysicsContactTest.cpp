@@ -1,6 +1,8 @@
 // Contacts and triggers: enter/stay/exit rules, the data a callback sees, and colliders leaving mid-contact.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/physics/PhysicsFixture.h"
 
 using namespace eng;
@@ -165,6 +167,88 @@ TEST_F(PhysicsContacts, ReEnabledColliderEntersAgain) {
   Steps(2);
   EXPECT_EQ(zoneLog.triggerEnter, 2);
   EXPECT_EQ(ball.log->triggerEnter, 2);
+}
+
+TEST_F(PhysicsContacts, CapsuleSwitchedOffAndOnAgainAndAgainTouchesAsAtFirst) {
+  // A player's capsule switched off for a turn and back on, many times, with the ball resting against it.
+  auto& capsule = Capsule("Player", {0, 1, 0}, 0.4f, 2.0f, true);
+  ContactLog& capsuleLog = LogOn(capsule);
+  Ball ball = MakeBall({0.4f + kBallRadius - 0.005f, 1.0f, 0});
+  ball.body->SetUseGravity(false);
+  Steps(2);
+  ASSERT_EQ(capsuleLog.collisionEnter, 1);
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE(round);
+    ball.body->SetPosition({0.4f + kBallRadius - 0.005f, 1.0f, 0});
+    ball.body->SetVelocity(glm::vec3(0.0f));
+    capsule.SetEnabled(false);
+    EXPECT_EQ(capsuleLog.collisionExit, round);
+    Steps(2);
+    EXPECT_EQ(capsuleLog.collisionEnter, round) << "nothing while it is off";
+    RaycastHit hit;
+    EXPECT_FALSE(world().Raycast({0, 1, -5}, {0, 0, 1}, hit, 10.0f) && hit.collider == &capsule);
+    ball.body->SetPosition({0.4f + kBallRadius - 0.005f, 1.0f, 0});
+    ball.body->SetVelocity(glm::vec3(0.0f));
+    capsule.SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(capsuleLog.collisionEnter, round + 1);
+    ASSERT_TRUE(world().Raycast({0, 1, -5}, {0, 0, 1}, hit, 10.0f));
+    EXPECT_EQ(hit.collider, &capsule);
+  }
+}
+
+TEST_F(PhysicsContacts, ColliderRegisteredAfterAnotherLeftIsWhatItSaysItIs) {
+  // The record a trigger left behind serves a solid box registered next, and the other way round.
+  auto& zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+  Steps(1);
+  runtime->Destroy(zone.gameObject());
+  Steps(1);
+  auto& wall = Box("Wall", {0, 1, 3}, {4, 4, 0.4f});
+  Ball ball = MakeBall({0, 1, 0});
+  ball.body->SetUseGravity(false);
+  ball.body->SetVelocity({0, 0, 6});
+  for (int i = 0; i < 60 && ball.log->collisionEnter == 0; ++i) Steps(1);
+  EXPECT_EQ(ball.log->collisionEnter, 1);
+  EXPECT_EQ(ball.log->enter.collider, &wall);
+  EXPECT_EQ(ball.log->triggerEnter, 0);
+  EXPECT_LT(ball.object->transform().position().z, 3.0f) << "the wall stops the ball";
+
+  wall.SetEnabled(false);
+  auto& zone2 = Box("Zone2", ball.object->transform().position(), {1, 1, 1}, true);
+  ContactLog& zoneLog = LogOn(zone2);
+  Steps(2);
+  EXPECT_EQ(zoneLog.triggerEnter, 1);
+  EXPECT_EQ(ball.log->collisionEnter, 1) << "a trigger, not a solid";
+}
+
+TEST_F(PhysicsContacts, ExitCallbackSwitchingOffAnotherColliderGivesBothExits) {
+  auto& a = Box("A", {0, 1, 0}, {2, 2, 2}, true);
+  auto& b = Box("B", {0.5f, 1, 0}, {2, 2, 2}, true);
+  ContactLog& aLog = LogOn(a);
+  ContactLog& bLog = LogOn(b);
+  Ball ball = MakeBall({0.2f, 1, 0});
+  ball.body->SetUseGravity(false);
+  Steps(2);
+  ASSERT_EQ(aLog.triggerEnter, 1);
+  ASSERT_EQ(bLog.triggerEnter, 1);
+  struct OnExit : Component {
+    Collider* target = nullptr;
+    void OnTriggerExit(Collider&) override {
+      if (target) std::exchange(target, nullptr)->SetEnabled(false);
+    }
+  };
+  ball.object->AddComponent<OnExit>().target = &b;
+  a.SetEnabled(false);
+  EXPECT_EQ(aLog.triggerExit, 1);
+  EXPECT_EQ(bLog.triggerExit, 1);
+  EXPECT_EQ(ball.log->triggerExit, 2);
+  Steps(2);
+  EXPECT_EQ(ball.log->triggerEnter, 2) << "nothing new while both are off";
+  a.SetEnabled(true);
+  b.SetEnabled(true);
+  Steps(2);
+  EXPECT_EQ(aLog.triggerEnter, 2);
+  EXPECT_EQ(bLog.triggerEnter, 2);
 }
 
 TEST_F(PhysicsContacts, CallbacksMayDisableOrDestroyWhatTheyTouch) {

@@ -101,6 +101,70 @@ TEST_F(PhysicsTriggers, TriggersOnBodiesMeetStaticSolidsAndOtherBodiesTriggersOn
   EXPECT_EQ(wingLog.lastTrigger, &other);
 }
 
+TEST_F(PhysicsTriggers, ChangesBetweenStepsReachTheTriggerTests) {
+  // Between two steps a volume is moved, reparented, resized or switched, or another one comes; the next step
+  // sees the change, however many quiet steps came before. The ball floats at x = 5, the volume starts at 0.
+  enum class Change { Move, MoveParent, ScaleParent, Reparent, Resize, SwitchOffAndOn, NewVolume, TurnSolid };
+  const Change cases[] = {Change::Move,   Change::MoveParent,     Change::ScaleParent, Change::Reparent,
+                          Change::Resize, Change::SwitchOffAndOn, Change::NewVolume,   Change::TurnSolid};
+  for (Change change : cases) {
+    SCOPED_TRACE(static_cast<int>(change));
+    auto& holder = runtime->CreateObject("Holder");
+    auto& mover = runtime->CreateObject("Mover");
+    mover.transform().SetPosition({5, 0, 0});
+    BoxCollider& zone = Box("Zone", {0, 1, 0}, {1, 1, 1}, true);
+    zone.transform().SetParent(&holder.transform());
+    ContactLog& zoneLog = LogOn(zone);
+    Ball ball = FloatingBall({5, 1, 0});
+    Steps(20);  // quiet steps: nothing touches
+    ASSERT_EQ(zoneLog.total(), 0);
+    BoxCollider* other = nullptr;
+    switch (change) {
+      case Change::Move: zone.transform().SetPosition({5, 1, 0}); break;
+      case Change::MoveParent: holder.transform().SetPosition({5, 0, 0}); break;
+      case Change::ScaleParent: holder.transform().SetLocalScale({11, 1, 1}); break;
+      case Change::Reparent: zone.transform().SetParent(&mover.transform(), false); break;
+      case Change::Resize: zone.SetSize({11, 1, 1}); break;
+      case Change::SwitchOffAndOn:
+        zone.SetEnabled(false);
+        Steps(3);
+        zone.transform().SetPosition({5, 1, 0});
+        zone.SetEnabled(true);
+        break;
+      case Change::NewVolume: other = &Box("Other", {5, 1, 0}, {1, 1, 1}, true); break;
+      case Change::TurnSolid:
+        zone.transform().SetPosition({5, 1, 0});
+        Steps(3);
+        zone.SetTrigger(false);
+        break;
+    }
+    Steps(1);
+    if (change == Change::NewVolume) {
+      EXPECT_EQ(ball.log->triggerEnter, 1);
+      EXPECT_EQ(ball.log->lastTrigger, other);
+    } else if (change == Change::TurnSolid) {
+      EXPECT_EQ(zoneLog.triggerExit, 1) << "a solid now, it leaves the trigger tests";
+      const int triggerCalls = zoneLog.triggerEnter + zoneLog.triggerStay;
+      Steps(3);
+      EXPECT_EQ(zoneLog.triggerEnter + zoneLog.triggerStay, triggerCalls);
+      EXPECT_EQ(ball.log->collisionEnter, 1) << "and the ball collides with it";
+    } else {
+      EXPECT_EQ(zoneLog.triggerEnter, 1);
+      EXPECT_EQ(ball.log->triggerEnter, 1);
+      // And back: the next step sees it leave.
+      zone.SetEnabled(false);
+      Steps(1);
+      EXPECT_EQ(ball.log->triggerExit, 1);
+    }
+    runtime->Destroy(holder);
+    runtime->Destroy(mover);
+    runtime->Destroy(zone.gameObject());
+    runtime->Destroy(*ball.object);
+    if (other) runtime->Destroy(other->gameObject());
+    Steps(1);
+  }
+}
+
 TEST_F(PhysicsTriggers, StaticTriggerFollowsItsParentsPoseAndScale) {
   auto& goal = runtime->CreateObject("Goal");
   auto& inside = runtime->CreateObject("Inside", &goal.transform());

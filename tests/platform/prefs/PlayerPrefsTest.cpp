@@ -1,10 +1,13 @@
-// The preference store: type rules, persistence, damaged files set aside, and no acknowledged write lost
-// when the process is killed in the middle of a burst.
+// The preference store: type rules, persistence, damaged files set aside while other faults keep the file,
+// batches that commit once, no acknowledged write lost when the process is killed in the middle of a burst,
+// and warm writes that neither allocate nor wait for the disk.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +16,15 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/FaultyDisk.h"
 #include "support/TempDir.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator calls these on every malloc, calloc, realloc and operator new.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#define SOCCER_COUNTS_ALLOCATIONS 1
+#endif
 
 namespace {
 
@@ -206,8 +217,6 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideAndTheStoreStartsFromDefaults) {
          ASSERT_GT(std::filesystem::file_size(file), 3 * 4096u);
          Patch(file, 4096, std::string(2 * 4096, '\x5a'));
        }},
-      {"a folder where the file should be",
-       [](const std::string&, const std::string& file) { std::filesystem::create_directories(file + "/inside"); }},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,6 +297,12 @@ TEST_F(PrefsTest, AcknowledgedWritesSurviveAKill) {
         PlayerPrefs::SetInt("burst" + std::to_string(i), i);
       else
         PlayerPrefs::SetString("burst" + std::to_string(i), "text " + std::to_string(i));
+      if (i % 3 == 0) {
+        // An event of two counters, as at full time: a kill must never split them.
+        PlayerPrefs::Batch event;
+        PlayerPrefs::SetInt("played", PlayerPrefs::GetInt("played") + 1);
+        PlayerPrefs::SetInt("win", PlayerPrefs::GetInt("win") + 1);
+      }
       if (write(pipeFds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(2);
     }
     _exit(3);  // not reached: the parent kills it long before
@@ -315,6 +330,254 @@ TEST_F(PrefsTest, AcknowledgedWritesSurviveAKill) {
     lost += !kept;
   }
   EXPECT_EQ(lost, 0) << "of " << acknowledged + 1 << " acknowledged writes";
+  EXPECT_EQ(PlayerPrefs::GetInt("played"), PlayerPrefs::GetInt("win"));
+  EXPECT_GE(PlayerPrefs::GetInt("played"), acknowledged / 3 + 1);
+}
+
+// A profile with values worth keeping, closed again.
+void MakeKeptProfile(const std::string& dataDir) {
+  MakeProfile(dataDir);
+  PlayerPrefs::Open(dataDir);
+  PlayerPrefs::SetInt("Coins", 250);
+  PlayerPrefs::SetString("PlayerCountry", "Brazil");
+  PlayerPrefs::Close();
+}
+
+// Turns a profile back into the older rollback-journal form, whose first open has to write.
+void UseRollbackJournal(const std::string& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+struct DiskFaultCase {
+  const char* name;
+  std::function<void(const std::string& file)> prepare;  // on the kept profile, before the fault
+  std::function<void(test::FaultyDisk::Faults&)> fault;
+  bool duringPlay;        // the fault starts after the profile opened well
+  bool profileReadable;   // the run goes on with the profile as it was (else from defaults)
+  bool inBatch = false;   // the write that meets the fault is part of a batch
+};
+
+TEST_F(PrefsTest, FaultsOtherThanDamageKeepTheFileAndPlayOnFromMemory) {
+  const DiskFaultCase cases[] = {
+      {"the file cannot be opened", {}, [](auto& f) { f.open = SQLITE_CANTOPEN; }, false, false},
+      {"the file cannot be read", {}, [](auto& f) { f.read = SQLITE_IOERR_READ; }, false, false},
+      {"a full disk when the open has to write", UseRollbackJournal, [](auto& f) { f.write = SQLITE_FULL; }, false,
+       false},
+      {"a folder where the file should be",
+       [](const std::string& file) {
+         std::filesystem::rename(file, file + ".kept");
+         std::filesystem::create_directories(file + "/inside");
+       },
+       [](auto&) {}, false, false},
+      {"a full disk on a write", {}, [](auto& f) { f.write = SQLITE_FULL; }, true, true},
+      {"a failing disk on a write", {}, [](auto& f) { f.write = SQLITE_IOERR_WRITE; }, true, true},
+      {"a full disk when a batch commits", {}, [](auto& f) { f.write = SQLITE_FULL; }, true, true, true},
+  };
+  for (const DiskFaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string dataDir = dir.File("data");
+    const std::string file = dataDir + "/profile.sqlite";
+    MakeKeptProfile(dataDir);
+    if (c.prepare) c.prepare(file);
+    log.Clear();
+    {
+      test::FaultyDisk disk;
+      disk.faults.under = dataDir;
+      if (!c.duringPlay) c.fault(disk.faults);
+      PlayerPrefs::Open(dataDir);
+      if (c.duringPlay) {
+        EXPECT_EQ(PlayerPrefs::FilePath(), file);
+        c.fault(disk.faults);
+        if (c.inBatch) {
+          PlayerPrefs::Batch purchase;
+          PlayerPrefs::SetInt("Coins", 300);
+          PlayerPrefs::SetString("PlayerCountry", PlayerPrefs::GetString("PlayerCountry") + "!");
+        } else if (c.profileReadable) {
+          PlayerPrefs::SetInt("Coins", 300);
+        } else {
+          PlayerPrefs::GetInt("Coins");
+        }
+      }
+      ASSERT_EQ(log.Count(eng::LogLevel::Error), 1) << log.Text(eng::LogLevel::Error);
+      const std::string line = log.entries().back().text;
+      EXPECT_NE(line.find(file), std::string::npos) << line;
+      EXPECT_NE(line.find("memory"), std::string::npos) << line;
+      EXPECT_EQ(PlayerPrefs::FilePath(), "");
+      if (c.profileReadable) {
+        EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 300);
+        EXPECT_EQ(PlayerPrefs::GetString("PlayerCountry"), c.inBatch ? "Brazil!" : "Brazil")
+            << "the batch goes on whole in memory";
+        EXPECT_TRUE(PlayerPrefs::HasKey("MyStaminaPlayer1"));
+      }
+      // Play goes on from memory without another word.
+      PlayerPrefs::SetInt("Coins", 310);
+      {
+        PlayerPrefs::Batch event;
+        PlayerPrefs::SetInt("played", 1);
+        PlayerPrefs::SetInt("win", 1);
+      }
+      EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 310);
+      EXPECT_EQ(PlayerPrefs::GetInt("win"), 1);
+      EXPECT_EQ(log.Count(eng::LogLevel::Error), 1) << log.Text(eng::LogLevel::Error);
+      PlayerPrefs::Close();
+    }
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
+
+    // The next start, on a sound disk, reads the old profile again.
+    if (std::filesystem::exists(file + ".kept")) {
+      std::filesystem::remove_all(file);
+      std::filesystem::rename(file + ".kept", file);
+    }
+    log.Clear();
+    PlayerPrefs::Open(dataDir);
+    EXPECT_EQ(PlayerPrefs::FilePath(), file);
+    EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 250);
+    EXPECT_EQ(PlayerPrefs::GetString("PlayerCountry"), "Brazil");
+    EXPECT_TRUE(PlayerPrefs::HasKey("MyStaminaPlayer1"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("played"));
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 0) << log.Text(eng::LogLevel::Error);
+    PlayerPrefs::Close();
+    log.Clear();
+  }
+  errorsExpected = true;
+}
+
+TEST_F(PrefsTest, ABatchCommitsOnceAndItsReadsSeeItsWrites) {
+  test::TempDir dir;
+  for (bool onFile : {false, true}) {
+    SCOPED_TRACE(onFile ? "file" : "memory");
+    PlayerPrefs::Close();
+    if (onFile) PlayerPrefs::Open(dir.path());
+    const std::uint64_t before = PlayerPrefs::Commits();
+    {
+      PlayerPrefs::Batch outer;
+      PlayerPrefs::SetInt("played", 1);
+      {
+        PlayerPrefs::Batch inner;
+        PlayerPrefs::SetInt("win", PlayerPrefs::GetInt("played") + 1);
+        PlayerPrefs::SetString("PlayerCountry", "Spain");
+        PlayerPrefs::DeleteKey("Coins");
+      }
+      EXPECT_EQ(PlayerPrefs::Commits(), before) << "an inner batch does not commit";
+      EXPECT_EQ(PlayerPrefs::GetInt("win"), 2);
+    }
+    EXPECT_EQ(PlayerPrefs::Commits(), before + 1);
+    PlayerPrefs::SetInt("Coins", 5);
+    EXPECT_EQ(PlayerPrefs::Commits(), before + 2);
+    if (onFile) {
+      PlayerPrefs::Close();
+      PlayerPrefs::Open(dir.path());
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("played"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("win"), 2);
+    EXPECT_EQ(PlayerPrefs::GetString("PlayerCountry"), "Spain");
+  }
+}
+
+// The game dies just before each write the store makes in turn, in the middle of three full-time events; after
+// every death the counters agree.
+TEST_F(PrefsTest, AGameThatDiesAtAnyWriteNeverSplitsABatch) {
+  bool finished = false;
+  int deaths = 0;
+  for (long k = 0; k < 200 && !finished; ++k) {
+    SCOPED_TRACE("dies before write " + std::to_string(k));
+    test::TempDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      test::FaultyDisk disk;
+      disk.faults.under = dir.path();
+      PlayerPrefs::Open(dir.path());
+      disk.faults.exitBeforeWrite = disk.writes + k;
+      for (int event = 0; event < 3; ++event) {
+        PlayerPrefs::Batch fullTime;
+        PlayerPrefs::SetInt("played", PlayerPrefs::GetInt("played") + 1);
+        PlayerPrefs::SetInt("lose", PlayerPrefs::GetInt("lose") + 1);
+      }
+      _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    finished = WEXITSTATUS(status) == 3;
+    deaths += WEXITSTATUS(status) == 0;
+    PlayerPrefs::Open(dir.path());
+    EXPECT_EQ(PlayerPrefs::GetInt("played"), PlayerPrefs::GetInt("lose"));
+    if (finished) {
+      EXPECT_EQ(PlayerPrefs::GetInt("played"), 3);
+    }
+    PlayerPrefs::Close();
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GE(deaths, 3) << "every event must have been cut at least once";
+}
+
+TEST_F(PrefsTest, PlayWaitsForTheDiskOnlyWhenTheLogIsFolded) {
+  test::TempDir dir;
+  test::FaultyDisk disk;
+  disk.faults.under = dir.path();
+  PlayerPrefs::Open(dir.path());
+  const long before = disk.syncs;
+  for (int i = 0; i < 50; ++i) {
+    PlayerPrefs::SetInt("PassCountForA" + std::to_string(i % 5), i);
+    PlayerPrefs::Batch fullTime;
+    PlayerPrefs::SetInt("played", i);
+    PlayerPrefs::SetInt("draw", i);
+  }
+  EXPECT_EQ(disk.syncs, before) << "a write waited for the disk";
+  const std::string log = dir.File("profile.sqlite-wal");
+  EXPECT_GT(std::filesystem::file_size(log), 100 * 4096u);
+  PlayerPrefs::Checkpoint();
+  EXPECT_GT(disk.syncs, before);
+  EXPECT_LT(std::filesystem::file_size(log), 2 * 4096u) << "the fold empties the log";
+  const long folded = disk.syncs;
+  PlayerPrefs::SetInt("win", 1);
+  EXPECT_EQ(disk.syncs, folded) << "the first write after a fold waited for the disk";
+  EXPECT_EQ(PlayerPrefs::GetInt("played"), 49);
+  PlayerPrefs::Close();
+}
+
+#if defined(SOCCER_COUNTS_ALLOCATIONS)
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+void CountAllocation(const volatile void*, std::size_t) {
+  if (g_counting) ++g_allocations;
+}
+void IgnoreFree(const volatile void*) {}
+#endif
+
+TEST_F(PrefsTest, AWarmWriteMakesNoHeapAllocation) {
+#if !defined(SOCCER_COUNTS_ALLOCATIONS)
+  GTEST_SKIP() << "allocations are counted in the sanitizer build";
+#else
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(&CountAllocation, &IgnoreFree) != 0;
+  ASSERT_TRUE(installed);
+  test::TempDir dir;
+  MakeProfile(dir.path());
+  PlayerPrefs::Open(dir.path());
+  // Keys built beforehand, as the field players keep theirs.
+  const std::string keys[] = {"PassCountForRonaldo", "ShootCountForRonaldo", "GoalCountForMessi", "played", "win"};
+  const auto play = [&](int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      const std::string& key = keys[i % 3];
+      PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + 1);
+      PlayerPrefs::Batch fullTime;
+      PlayerPrefs::SetInt(keys[3], PlayerPrefs::GetInt(keys[3]) + 1);
+      PlayerPrefs::SetInt(keys[4], PlayerPrefs::GetInt(keys[4]) + 1);
+    }
+  };
+  play(50);
+  g_allocations = 0;
+  g_counting = true;
+  play(200);
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0) << "heap allocations in 200 rounds of a write and a batch of two";
+  EXPECT_EQ(PlayerPrefs::GetInt(keys[3]), 250);
+#endif
 }
 
 }  // namespace

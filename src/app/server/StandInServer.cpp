@@ -1,0 +1,243 @@
+// The stand-in web server.
+#include "app/server/StandInServer.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <stb/stb_image_write.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace standin {
+namespace {
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+struct PictureSize {
+  const char* folder;
+  int w, h;
+};
+constexpr PictureSize kSizes[] = {
+    {"bigadlandscape", 960, 540}, {"bigadportrait", 540, 960}, {"icons", 192, 192},
+    {"featuread", 800, 320},      {"exitad", 600, 600},
+};
+
+}  // namespace
+
+std::string DrawPicture(const std::string& seed, int w, int h) {
+  const std::size_t hash = std::hash<std::string>{}(seed);
+  const float hue = static_cast<float>((hash ^ (hash >> 29)) % 997) / 997.0f;
+  auto channel = [&](float shift, float t) {
+    return 0.5f + 0.4f * std::cos(6.2831853f * (hue + shift + 0.15f * t));
+  };
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+  const float cx = w * 0.5f, cy = h * 0.5f, r = 0.3f * static_cast<float>(std::min(w, h));
+  const int stripe = std::max(8, std::min(w, h) / 10);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const float t = static_cast<float>(y) / static_cast<float>(h);
+      float c[3] = {channel(0.0f, t), channel(0.33f, t), channel(0.67f, t)};
+      if (((x + y) / stripe) % 2 == 0)
+        for (float& v : c) v *= 0.85f;
+      const float dx = x - cx, dy = y - cy;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      if (d < r) {  // a white ball with a dark ring
+        const bool ring = d > r * 0.9f || (std::abs(dx) < r * 0.06f) || (std::abs(dy) < r * 0.06f);
+        for (float& v : c) v = ring ? 0.15f : 0.95f;
+      }
+      unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      for (int i = 0; i < 3; ++i) p[i] = static_cast<unsigned char>(std::clamp(c[i], 0.0f, 1.0f) * 255.0f);
+    }
+  }
+  std::string out;
+  stbi_write_jpg_to_func(&AppendBytes, &out, w, h, 3, rgb.data(), 85);
+  return out;
+}
+
+std::string PictureHeaderOnly(int w, int h) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  auto be32 = [&](std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) png += static_cast<char>((v >> s) & 0xff);
+  };
+  be32(13);
+  png += "IHDR";
+  be32(static_cast<std::uint32_t>(w));
+  be32(static_cast<std::uint32_t>(h));
+  png += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, no interlace
+  be32(0);                                          // checksum (readers of the head do not look)
+  be32(0);
+  png += "IEND";
+  be32(0xAE426082u);
+  return png;
+}
+
+struct Server::Impl {
+  httplib::Server http;
+  std::thread thread;
+  std::atomic<bool> stopping{false};
+  std::atomic<int> requests{0};
+  int port = 0;
+  std::string host;
+  nlohmann::json settingsRows;  // array of rows
+  std::string gamesAnswer;      // the games list as sent
+  std::vector<std::string> knownIds;
+  std::string privacyPage, termsPage;
+
+  void Hold(httplib::Response& res) {
+    // Checks for the end often, so a stop never waits for a held answer.
+    for (int i = 0; i < 1200 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    res.status = 504;
+    res.set_content("held too long", "text/plain");
+  }
+
+  void Huge(httplib::Response& res) {
+    auto sent = std::make_shared<std::size_t>(0);
+    res.set_chunked_content_provider("application/octet-stream", [this, sent](size_t, httplib::DataSink& sink) {
+      static const std::string block(64 * 1024, 'x');
+      if (stopping || *sent >= 50u * 1024 * 1024) {
+        sink.done();
+        return true;
+      }
+      *sent += block.size();
+      return sink.write(block.data(), block.size());
+    });
+  }
+
+  /// Answers a bad mode; false when the mode leaves this request alone.
+  bool BadAnswer(const std::string& mode, bool picture, httplib::Response& res) {
+    if (mode.empty() || (mode == "hugepicture" && !picture)) return false;
+    if (mode == "slow") {
+      Hold(res);
+    } else if (mode == "garbage") {
+      res.set_content(picture ? std::string("\x01\x02not a picture\xff\xfe", 17) : "<html>{{[oops", "text/plain");
+    } else if (mode == "huge") {
+      Huge(res);
+    } else if (mode == "error") {
+      res.status = 500;
+      res.set_content("Internal Server Error", "text/plain");
+    } else if (mode == "hugepicture") {
+      res.set_content(PictureHeaderOnly(100000, 100000), "image/jpeg");
+    } else {
+      res.status = 404;
+      res.set_content("Not Found", "text/plain");
+    }
+    return true;
+  }
+
+  void Routes() {
+    const std::string prefix = R"(/(?:(slow|garbage|huge|error|hugepicture)/)?orvo/)";
+    http.Post(prefix + R"(getgamesettings\.php)", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests;
+      if (BadAnswer(req.matches[1], false, res)) return;
+      const std::string table = req.get_param_value("tablename");
+      const std::string package = req.get_param_value("packageName");
+      if (table == "basicsettings")
+        for (const auto& row : settingsRows)
+          if (row.value("packageName", "") == package) {
+            res.set_content(nlohmann::json::array({row}).dump(), "application/json");
+            return;
+          }
+      res.set_content("Not Found", "text/plain");
+    });
+    http.Post(prefix + R"(getmoregames\.php)", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests;
+      if (BadAnswer(req.matches[1], false, res)) return;
+      if (req.get_param_value("tablename") != "gamesdata") {
+        res.set_content("Not Found", "text/plain");
+        return;
+      }
+      res.set_content(gamesAnswer, "application/json");
+    });
+    http.Get(prefix + R"(images/([a-z]+)/([^/]+)\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests;
+      if (BadAnswer(req.matches[1], true, res)) return;
+      const std::string folder = req.matches[2], id = req.matches[3];
+      const PictureSize* size = nullptr;
+      for (const auto& s : kSizes)
+        if (folder == s.folder) size = &s;
+      const bool known = std::find(knownIds.begin(), knownIds.end(), id) != knownIds.end();
+      if (!size || !known) {
+        res.status = 404;
+        res.set_content("Not Found", "text/plain");
+        return;
+      }
+      res.set_content(DrawPicture(folder + "/" + id, size->w, size->h), "image/jpeg");
+    });
+    http.Get(prefix + R"((privacy-policy|terms-of-use)\.html)", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests;
+      if (BadAnswer(req.matches[1], false, res)) return;
+      res.set_content(std::string(req.matches[2]) == "privacy-policy" ? privacyPage : termsPage, "text/html");
+    });
+  }
+
+  bool Load(const std::string& dir, std::string& error) {
+    std::string text;
+    try {
+      if (!ReadFile(dir + "/settings.json", text)) throw std::runtime_error("cannot read settings.json");
+      settingsRows = nlohmann::json::parse(text).at("basicsettings");
+      if (!ReadFile(dir + "/games.json", text)) throw std::runtime_error("cannot read games.json");
+      const nlohmann::json games = nlohmann::json::parse(text).at("gamesdata");
+      gamesAnswer = games.dump();
+      for (const auto& g : games) knownIds.push_back(g.at("packageName").get<std::string>());
+    } catch (const std::exception& e) {
+      error = dir + ": " + e.what();
+      return false;
+    }
+    if (!ReadFile(dir + "/pages/privacy-policy.html", privacyPage) ||
+        !ReadFile(dir + "/pages/terms-of-use.html", termsPage)) {
+      error = dir + "/pages: cannot read the privacy or terms page";
+      return false;
+    }
+    return true;
+  }
+};
+
+Server::Server() : impl_(std::make_unique<Impl>()) {}
+Server::~Server() { Stop(); }
+
+bool Server::Start(const ServerConfig& config, std::string& error) {
+  if (!impl_->Load(config.dataDir, error)) return false;
+  impl_->Routes();
+  impl_->host = config.host;
+  impl_->port = config.port == 0 ? impl_->http.bind_to_any_port(config.host)
+                                 : (impl_->http.bind_to_port(config.host, config.port) ? config.port : -1);
+  if (impl_->port <= 0) {
+    error = "cannot listen on " + config.host + ":" + std::to_string(config.port);
+    return false;
+  }
+  impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
+  // A stop that came before the listening loop began would not reach it: wait until it runs.
+  for (int i = 0; i < 2000 && !impl_->http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+int Server::port() const { return impl_->port; }
+std::string Server::base() const { return "http://" + impl_->host + ":" + std::to_string(impl_->port); }
+int Server::requests() const { return impl_->requests; }
+
+void Server::Stop() {
+  if (!impl_ || !impl_->thread.joinable()) return;
+  impl_->stopping = true;
+  impl_->http.stop();
+  impl_->thread.join();
+}
+
+}  // namespace standin

@@ -1,0 +1,144 @@
+#include "menus/Menu.h"
+
+#include "data/FootballTeamsDataScriptable.h"
+#include "data/StaticData.h"
+#include "menus/MenuWF.h"
+#include "menus/ModeSelection.h"
+#include "menus/PageHelpers.h"
+#include "menus/WorldCupSelection.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/tween/Tween.h"
+#include "services/OrvoBridge.h"
+
+namespace {
+using PageHelpers::Show;
+void SlideTo(const eng::Ref<eng::SceneObject>& o, glm::vec3 to, float seconds) {
+  if (eng::SceneObject* p = o.get()) eng::Tweens::LocalMove(p->transform(), to, seconds);
+}
+}  // namespace
+
+void Menu::Awake() {
+  static const char* const kTypes[] = {"", "pro", "advance"};
+  ModeSelectionHandOver::gameType = kTypes[runtime().random().Range(0, 3)];
+  WorldCupSelection::worldCup = 1;
+  instance = this;
+}
+
+void Menu::Start() {
+  OrvoBridge::ShowBanner();
+  RatingCheck();
+  SlideModePagesIn();
+}
+
+void Menu::Update() {
+  if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+  if (backButton && backButton->activeSelf()) {
+    BackTeamSelection();
+  } else if (MenuManager* manager = MenuManager::instance.get()) {
+    if (eng::SceneObject* quit = manager->quitPage.get()) quit->SetActive(!quit->activeSelf());
+  }
+}
+
+void Menu::RatingCheck() {
+  if (rateCount == 3 && eng::PlayerPrefs::GetInt("IsRated", 0) != 1) {
+    eng::PlayerPrefs::SetInt("IsRated", 1);
+    if (MenuWF::inAppReview) MenuWF::inAppReview(runtime());
+  } else {
+    OrvoBridge::ShowAdvanceAd();
+  }
+  ++rateCount;
+}
+
+void Menu::SlideModePagesIn() {
+  SlideTo(topModeSelectionPage, {0, 0, 0}, 0.5f);
+  SlideTo(middleModeSelection, {0, 0, 0}, 0.5f);
+}
+
+void Menu::SlideModePagesOut() {
+  SlideTo(topModeSelectionPage, {0, -2500, 0}, 1.0f);
+  SlideTo(middleModeSelection, {0, 2500, 0}, 1.0f);
+}
+
+void Menu::SlideCountrySelectionIn() {
+  OrvoBridge::ShowBanner();
+  OrvoBridge::ShowInterstitialAd();
+  if (eng::SceneObject* page = teamSelectionPage.get())
+    eng::Tweens::LocalMove(page->transform(), {0, 0, 0}, 0.5f).OnComplete(*this, [this] { Show(backButton, true); });
+}
+
+void Menu::SlideCountrySelectionOut() { SlideTo(teamSelectionPage, {0, -3000, 0}, 0.5f); }
+
+void Menu::ShowWorldCup(bool on) {
+  if (eng::SceneObject* page = wordCupPage.get()) {
+    if (on) page->SetActive(true);
+    eng::Tweens::Scale(page->transform(), glm::vec3(on ? 1.0f : 0.0f), 0.5f);
+  }
+}
+
+void Menu::StartMode(int chosenMode, const char* type) {
+  mode = chosenMode;
+  StaticData::ButtonClick();
+  SlideModePagesOut();
+  Invoke("SlideCountrySelectionIn", 0.5f, [this] { SlideCountrySelectionIn(); });
+  matchType = type;
+}
+
+void Menu::ButtonQuickMatch() { StartMode(1, "Quick"); }
+void Menu::ButtonTournament() { StartMode(2, "Tournament"); }
+
+void Menu::BackTeamSelection() {
+  Show(backButton, false);
+  StaticData::ButtonClick();
+  SlideCountrySelectionOut();
+  Invoke("SlideModePagesIn", 0.5f, [this] { SlideModePagesIn(); });
+}
+
+void Menu::ButtonContinueAs(const std::string& countryName) {
+  playerCountry = countryName;
+  SlideCountrySelectionOut();
+  if (mode == 1) {
+    // A quick match needs an opponent: draw one as the main menu does.
+    opponentCountry = FootballTeamsDataScriptable::Shared()->GetAnOpponentFor(playerCountry);
+    StartCoroutine(GameLoading());
+    return;
+  }
+  Invoke("StartTournament", 0.5f, [this] {
+    OrvoBridge::ShowInterstitialAd();
+    Show(backButton, false);
+    if (eng::SceneObject* page = wordCupPage.get())
+      if (auto* bracket = page->GetComponentInChildren<WorldCupSelection>(true)) bracket->SetWorldCup();
+    ShowWorldCup(true);
+    Invoke("GameLoading", 3.0f, [this] { StartCoroutine(GameLoading()); });
+  });
+}
+
+eng::Routine Menu::GameLoading() {
+  OrvoBridge::ShowBanner();
+  Show(backButton, false);
+  co_await eng::WaitForSeconds(0.5f);
+  Show(loadingPage, true);
+  co_await eng::WaitForSeconds(3.0f);
+  runtime().LoadScene("Football_Match");
+}
+
+void Menu::ButtonSettings() {
+  StaticData::ButtonClick();
+  Show(settingsPage, true);
+}
+
+void Menu::ButtonCloseSettings() {
+  StaticData::ButtonClick();
+  Show(settingsPage, false);
+}
+
+void Menu::ButtonMoreGames() {
+  StaticData::ButtonClick();
+  OrvoBridge::ShowMoreGames();
+}
+
+void Menu::ButtonPractice() {
+  StaticData::ButtonClick();
+  runtime().LoadScene("FootballMini");
+}

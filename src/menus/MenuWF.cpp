@@ -1,0 +1,250 @@
+#include "menus/MenuWF.h"
+
+#include "data/AvatarManager.h"
+#include "data/FootballTeamsDataScriptable.h"
+#include "data/GameData.h"
+#include "data/HandOver.h"
+#include "data/StaticData.h"
+#include "menus/CountryPage.h"
+#include "menus/LoadingPage.h"
+#include "menus/PageHelpers.h"
+#include "menus/WorldCupSelection.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Runtime.h"
+#include "platform/device/Application.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "services/OrvoBridge.h"
+
+namespace {
+
+using PageHelpers::Show;
+
+bool Shown(const eng::Ref<eng::SceneObject>& page) { return page && page->activeSelf(); }
+void ShowButton(const eng::Ref<eng::Button>& button, bool on) {
+  if (eng::Button* b = button.get()) b->gameObject().SetActive(on);
+}
+
+}  // namespace
+
+void MenuWF::Awake() {
+  // The difficulty only ever goes up: two quick-match wins make it pro, two tournament wins advance.
+  if (GameData::GetQuickMatchPlayedCount() >= 2) GameData::SetDifficulty(std::max(GameData::GetDifficulty(), 2));
+  if (GameData::GetTournamentPlayedCount() >= 2) GameData::SetDifficulty(std::max(GameData::GetDifficulty(), 3));
+  switch (GameData::GetDifficulty()) {
+    case 1: ModeSelectionHandOver::gameType = ""; break;
+    case 2: ModeSelectionHandOver::gameType = "pro"; break;
+    default: ModeSelectionHandOver::gameType = "advance"; break;
+  }
+  WorldCupSelection::worldCup = 1;
+  instance = this;
+}
+
+void MenuWF::Start() {
+  CheckForMenuBg();
+  MenuHandOver::playerCountry = GameData::GetPlayerCountry();
+  if (MenuHandOver::playerCountry.empty())
+    if (CountryPage* page = countryPage.get()) page->gameObject().SetActive(true);
+  OrvoBridge::ShowBanner();
+  OrvoBridge::ShowAdvanceAd();
+
+  const auto bind = [this](const eng::Ref<eng::Button>& button, void (MenuWF::*handler)()) {
+    PageHelpers::Bind(button, this, handler);
+  };
+  bind(buttonMission, &MenuWF::ButtonMission);
+  bind(buttonSettings, &MenuWF::ButtonSettings);
+  bind(buttonBack, &MenuWF::ButtonBack);
+  bind(buttonTeam, &MenuWF::ButtonTeam);
+  bind(buttonSettingClose, &MenuWF::ButtonSettingClose);
+  bind(buttonPlayMenu, &MenuWF::ButtonPlayMenu);
+  bind(buttonShop, &MenuWF::ButtonShop);
+  bind(buttonPlus, &MenuWF::ButtonShop);
+  bind(buttonFreeCoins, &MenuWF::ButtonShop);
+  bind(buttonQuickMatch, &MenuWF::ButtonQuickMatch);
+  bind(buttonTournament, &MenuWF::ButtonTournament);
+  bind(buttonLuckyShot, &MenuWF::ButtonLuckyShot);
+  bind(buttonCountryAtSettings, &MenuWF::ButtonCountryAtSettings);
+  bind(buttonRate, &MenuWF::ButtonRate);
+  bind(buttonMoreGames, &MenuWF::ButtonMoreGames);
+  if (eng::Button* b = buttonQuitYes.get())
+    b->onClick.AddListener([] {
+      StaticData::ButtonClick();
+      eng::Log("Quit");
+      eng::Application::Quit();
+    }, this);
+  if (eng::Button* b = buttonQuitNo.get())
+    b->onClick.AddListener([this] {
+      StaticData::ButtonClick();
+      Show(quitPage, false);
+    }, this);
+
+  UpdateCountryFlag();
+  UpdateAvatars();
+  UpdateCurrency();
+  Show(lockTournament, GameData::GetQuickMatchPlayedCount() < 2);
+}
+
+void MenuWF::Update() {
+  if (eng::Input::GetKeyDown(eng::Key::Escape)) BackPressed();
+}
+
+void MenuWF::UpdateCurrency() {
+  if (eng::Text* t = textCoins.get()) t->SetText(std::to_string(GameData::GetCoins()));
+}
+
+void MenuWF::UpdateCountryFlag() {
+  if (eng::Image* flag = imgCountryFlagAtSettings.get(); flag && footBallTeamData)
+    flag->SetSprite(footBallTeamData->GetFlag(MenuHandOver::playerCountry));
+  if (eng::Text* name = countryNameText.get()) name->SetText(MenuHandOver::playerCountry);
+}
+
+void MenuWF::UpdateAvatars() {
+  for (const eng::Ref<AvatarManager>& avatar : avatars)
+    if (AvatarManager* a = avatar.get()) a->SetMyCountryAvatar(MenuHandOver::playerCountry);
+}
+
+void MenuWF::CountrySelectionClosed() {
+  UpdateCountryFlag();
+  UpdateAvatars();
+}
+
+void MenuWF::ShowRate() {
+  if (inAppReview) inAppReview(runtime());
+}
+
+void MenuWF::CheckForMenuBg() {
+  eng::AudioSource* music = menuBg.get();
+  if (!music || eng::PlayerPrefs::GetString("Music", "ON") == "OFF") return;
+  music->gameObject().SetActive(true);
+  music->SetEnabled(true);
+  if (!music->isPlaying()) music->Play();
+}
+
+void MenuWF::OpenPage(eng::SceneObject* page) {
+  OrvoBridge::ShowInterstialAdOnlyText();
+  if (page) page->SetActive(true);
+  ShowButton(buttonSettings, false);
+  ShowButton(buttonBack, true);
+}
+
+void MenuWF::LoadThroughLoadingPage(const std::string& scene) {
+  LoadingPage* page = loadingPage.get();
+  if (!page) {
+    runtime().LoadScene(scene);
+    return;
+  }
+  page->loadScene = scene;
+  page->gameObject().SetActive(true);
+}
+
+void MenuWF::BackPressed() {
+  if (Shown(quitPage)) {
+    Show(quitPage, false);
+    return;
+  }
+  // A load on its way or a tournament about to start is not interrupted.
+  if ((loadingPage && loadingPage->gameObject().activeSelf()) ||
+      (worldCupSelectionPage && worldCupSelectionPage->gameObject().activeInHierarchy()))
+    return;
+  if (CountryPage* page = countryPage.get(); page && page->gameObject().activeSelf()) {
+    if (!GameData::GetPlayerCountry().empty()) page->gameObject().SetActive(false);
+    return;
+  }
+  if (Shown(settingsPage)) {
+    ButtonSettingClose();
+    return;
+  }
+  if (Shown(shopPage) || Shown(gameModePage) || Shown(teamPage)) {
+    ButtonBack();
+    return;
+  }
+  Show(quitPage, true);
+}
+
+void MenuWF::ButtonPlayMenu() {
+  StaticData::ButtonClick();
+  OpenPage(gameModePage.get());
+  if (OrvoBridge::bigAdCount % 2 == 0) Invoke("ShowRate", 1.0f, [this] { ShowRate(); });
+}
+
+void MenuWF::ButtonTeam() {
+  StaticData::ButtonClick();
+  OpenPage(teamPage.get());
+}
+
+void MenuWF::ButtonShop() {
+  StaticData::ButtonClick();
+  OpenPage(shopPage.get());
+}
+
+void MenuWF::ButtonSettings() {
+  StaticData::ButtonClick();
+  OrvoBridge::ShowInterstialAdOnlyText();
+  Show(settingsPage, true);
+}
+
+void MenuWF::ButtonSettingClose() {
+  StaticData::ButtonClick();
+  Show(settingsPage, false);
+}
+
+void MenuWF::ButtonBack() {
+  StaticData::ButtonClick();
+  // One page per press, the store first.
+  if (Shown(shopPage)) Show(shopPage, false);
+  else if (Shown(gameModePage)) Show(gameModePage, false);
+  else if (Shown(teamPage)) Show(teamPage, false);
+  ShowButton(buttonSettings, true);
+  ShowButton(buttonBack, false);
+}
+
+void MenuWF::ButtonCountryAtSettings() {
+  if (CountryPage* page = countryPage.get()) page->gameObject().SetActive(true);
+}
+
+void MenuWF::ButtonQuickMatch() {
+  StaticData::ButtonClick();
+  MenuHandOver::mode = 1;
+  if (footBallTeamData) MenuHandOver::opponentCountry = footBallTeamData->GetAnOpponentFor(MenuHandOver::playerCountry);
+  matchType = "Quick";
+  // The match's progression events read the hand-over field, so the main menu fills it too.
+  MenuHandOver::matchType = matchType;
+  LoadThroughLoadingPage("Football_Match");
+}
+
+void MenuWF::ButtonTournament() {
+  if (Shown(lockTournament)) {
+    OrvoBridge::ToastMessage("Win two matches (1 Vs 1) to unlock this");
+    return;
+  }
+  if (WorldCupSelection* page = worldCupSelectionPage.get()) {
+    page->SetWorldCup();
+    page->gameObject().SetActive(true);
+  }
+  ShowButton(buttonBack, false);
+  MenuHandOver::mode = 2;
+  StaticData::ButtonClick();
+  matchType = "Tournament";
+  MenuHandOver::matchType = matchType;
+  Invoke("LoadTournament", 3.0f, [this] { LoadThroughLoadingPage("Football_Match"); });
+}
+
+void MenuWF::ButtonLuckyShot() {
+  StaticData::ButtonClick();
+  LoadThroughLoadingPage("FootballMini");
+}
+
+void MenuWF::ButtonMoreGames() {
+  OrvoBridge::ShowMoreGames();
+  StaticData::ButtonClick();
+}
+
+void MenuWF::ButtonRate() {
+  StaticData::ButtonClick();
+  OrvoBridge::Rate();
+}
+
+void MenuWF::ButtonMission() { OrvoBridge::ToastMessage("Coming Soon"); }

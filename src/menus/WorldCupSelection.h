@@ -1,0 +1,47 @@
+// The tournament bracket: the draw of a first stage of eight, a second stage of four and a final opponent,
+// its displays, and the step to the next match after a tournament win. The bracket lives in the run's
+// tournament record, so the match scene's display shows what the menu drew.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace eng {
+class Text;
+}
+
+class FootballTeamsDataScriptable;
+class WorldCupDataScriptable;
+
+/// One display of the bracket: slot 0 the user's country, slot 1 the opponent of that display, then the others.
+class WorldCupVersus final : public eng::Component {
+ public:
+  std::vector<eng::Ref<eng::Text>> listOfCountryName;
+  /// Writes name k into slot k wherever both exist; other slots keep their text.
+  void SetNames(const std::vector<std::string>& names);
+};
+
+class WorldCupSelection final : public eng::Component {
+ public:
+  /// The display that belongs to the current match (1 when a menu is created).
+  static inline int worldCup = 1;
+
+  WorldCupDataScriptable* data = nullptr;
+  std::shared_ptr<const FootballTeamsDataScriptable> dataTeams;
+  std::vector<eng::Ref<WorldCupVersus>> listOfVersusUI;
+
+  /// Draws a new bracket when a menu is alive, then refreshes the displays.
+  void SetWorldCup();
+  /// After a tournament win: moves to the next display and its opponent; false when the tournament is won.
+  bool NextMatch();
+
+  void Awake() override;
+  void Start() override { SetWorldCup(); }
+
+ private:
+  void Draw();
+};

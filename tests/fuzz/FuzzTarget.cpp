@@ -1,0 +1,11 @@
+// The registry of harnesses (used by the test suite's replay; a libFuzzer program has just its own one).
+#include "fuzz/FuzzTarget.h"
+
+namespace fuzz {
+
+std::vector<std::pair<std::string, Target>>& Targets() {
+  static std::vector<std::pair<std::string, Target>> targets;
+  return targets;
+}
+
+}  // namespace fuzz

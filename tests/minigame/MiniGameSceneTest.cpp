@@ -1,0 +1,257 @@
+// The shooting mini-game played in its real scene: the level clock, swipes, shots, goals and result pages.
+#include <cmath>
+
+#include "minigame/HumanTarget.h"
+#include "minigame/MiniFixture.h"
+#include "minigame/FootballMiniPause.h"
+#include "platform/path/PathFollower.h"
+#include "platform/physics/RigidBody.h"
+
+using namespace minitest;
+
+namespace {
+
+/// Removes the level's dummies from the line of fire (tests that place their own).
+void ClearDummies(FootballMiniLevelManager& level) {
+  for (auto& t : level.humanTargets)
+    if (t) t->gameObject().SetActive(false);
+}
+
+TEST_F(MiniFixture, AStraightSwipeEndsWhereTheFingerWasReleasedAndScores) {
+  struct Case {
+    float x;
+    bool reversed;  // the game must not depend on the order of per-frame steps between components
+  };
+  for (const auto [x, reversed] : {Case{1.8f, false}, Case{-3.0f, true}, Case{0.0f, false}}) {
+    SCOPED_TRACE("release at x " + std::to_string(x) + (reversed ? ", per-frame steps reversed" : ""));
+    Open(1);
+    runtime->SetReverseUpdateOrder(reversed);
+    ClearDummies(level());
+    CloseTargetPage();
+    UntilBall();
+    const glm::vec3 release{x, 0.0f, 21.0f};
+    Swipe({{0.0f, 0.0f, 1.0f}, release});
+    EXPECT_FALSE(mini().allowSwipe);
+    const glm::vec3 end = mini().endPointBezier->transform().position();
+    EXPECT_NEAR(end.x, release.x, 0.05f);
+    EXPECT_NEAR(end.z, release.z, 0.05f);
+    EXPECT_FLOAT_EQ(end.y, 2.0f);
+
+    eng::SceneObject& ball = *mini().soccerBall;
+    auto* follower = ball.GetComponent<eng::PathFollower>();
+    float nearest = 1e9f;
+    bool flew = false;
+    ASSERT_TRUE(Until([&] {
+      const glm::vec3 p = ball.transform().position();
+      nearest = std::min(nearest, std::hypot(p.x - release.x, p.z - release.z));
+      flew = flew || follower->enabled();
+      return flew && !follower->enabled();
+    }, 10.0f));
+    EXPECT_LT(nearest, 0.44f) << "the ball passes within a ball's width of the release point";
+    EXPECT_EQ(mini().currentGoals, 1);
+  }
+}
+
+TEST_F(MiniFixture, ACurvedSwipeBendsAroundADummyThatStopsAStraightOne) {
+  Open(1);
+  CloseTargetPage();
+  UntilBall();
+  HumanTarget& dummy = *level().humanTargets.at(0);
+  dummy.transform().SetPosition({0.0f, 0.0f, 10.0f});
+
+  // Straight at the goal through the dummy: the shot stops on it and comes back.
+  Swipe({{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 21.0f}});
+  eng::SceneObject& first = *mini().soccerBall;
+  ASSERT_TRUE(Until([&] { return !first.GetComponent<eng::PathFollower>()->enabled() && first.transform().position().z > 5.0f; }, 5.0f));
+  EXPECT_LT(first.transform().position().z, 10.0f);
+  EXPECT_LT(first.GetComponent<eng::RigidBody>()->velocity().z, -40.0f) << "sent straight back";
+  EXPECT_EQ(mini().currentGoals, 0);
+
+  UntilBall();
+  ASSERT_EQ(mini().balls.size(), 2u);
+  dummy.transform().SetPosition({0.0f, 0.0f, 10.0f});
+  Swipe({{0.0f, 0.0f, 1.0f}, {4.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 21.0f}});
+  EXPECT_NEAR(mini().middlePointBezier->transform().position().x, 4.0f, 0.1f) << "the farthest sideways point";
+  eng::SceneObject& second = *mini().soccerBall;
+  float passing = 0.0f;  // the ball's side distance from the dummy as it passes it
+  ASSERT_TRUE(Until([&] {
+    const glm::vec3 p = second.transform().position();
+    if (std::abs(p.z - 10.0f) < 0.5f) passing = std::max(passing, std::abs(p.x));
+    return mini().currentGoals == 1;
+  }, 10.0f));
+  EXPECT_GT(passing, 2.0f);
+}
+
+TEST_F(MiniFixture, TheLevelClockHoldsWhileTheGoalPageIsOpenAndRunsOutIntoTheTimeUpPage) {
+  Open(1);
+  EXPECT_EQ(mini().textTarget->text(), "Goal - 1");
+  EXPECT_EQ(mini().textGoal->text(), "0/1");
+  ASSERT_EQ(level().timer, 60);
+  Seconds(5.0f);
+  EXPECT_EQ(mini().textTimer->text(), "00:59") << "the full time less one frame, floored";
+  EXPECT_FALSE(mini().soccerBall) << "no ball while the page is open";
+  CloseTargetPage();
+  Seconds(10.0f);
+  EXPECT_EQ(mini().textTimer->text(), "00:49");
+  Seconds(51.0f);
+  EXPECT_TRUE(TimeUpShown());
+  EXPECT_EQ(mini().textTimer->text(), "0:00");
+  EXPECT_FALSE(mini().helpDraw->activeSelf());
+  const size_t balls = mini().balls.size();
+  Seconds(10.0f);
+  EXPECT_EQ(mini().balls.size(), balls) << "no ball after time up";
+  EXPECT_EQ(GameData::GetLevel(), 1);
+  ASSERT_FALSE(eng::Analytics::Events().empty());
+  const eng::ProgressionEvent& fail = eng::Analytics::Events().back();
+  EXPECT_EQ(fail.status, eng::ProgressionStatus::Fail);
+  EXPECT_EQ(fail.progression01, "Level1");
+  EXPECT_EQ(fail.progression02, "GlobalLevel1");
+
+  // Retry plays the same level again in a fresh scene.
+  const int loads = runtime->sceneLoads();
+  Tap(mini().timeUpPage->buttonRety);
+  Frames(1);
+  EXPECT_EQ(runtime->sceneLoads(), loads + 1);
+  EXPECT_EQ(FootballMini::intance->currentLevel.get(), FootballMini::intance->listOfMiniLevel[1].get());
+  EXPECT_TRUE(mini().targetPage->activeSelf());
+
+  // The video button leaves only through a granted reward; without one the page stays.
+  Open(1);
+  mini().timeUpPage->gameObject().SetActive(true);
+  Frames(1);
+  Tap(mini().timeUpPage->buttonPlayMatch);
+  Frames(3);
+  EXPECT_TRUE(TimeUpShown());
+  EXPECT_EQ(runtime->activeScene(), kFootballMiniScene);
+}
+
+TEST_F(MiniFixture, ASwipeShorterThanATenthOfTheScreenShowsTheHint) {
+  Open(1);
+  ClearDummies(level());
+  CloseTargetPage();
+  UntilBall();
+  auto& input = runtime->Get<eng::InputSystem>();
+  const glm::vec2 from = ScreenOf({0.0f, 0.0f, 3.0f});
+  const float tenth = 0.1f * 720.0f;
+  for (const float length : {tenth - 1.0f, tenth}) {
+    input.PushPointer(0, from, true);
+    Frames(1);
+    input.PushPointerMove(0, from + glm::vec2(0.0f, length));
+    Frames(1);
+    input.PushPointer(0, from + glm::vec2(0.0f, length), false);
+    Frames(1);
+    if (length < tenth) {
+      EXPECT_TRUE(mini().helpDraw->activeSelf());
+      EXPECT_TRUE(mini().allowSwipe);
+      EXPECT_TRUE(mini().points.empty());
+    } else {
+      EXPECT_FALSE(mini().allowSwipe) << "exactly a tenth is long enough";
+    }
+  }
+}
+
+TEST_F(MiniFixture, WinningALevelRatesTheBallsAdvancesTheStoredLevelAndWrapsAfterTheLast) {
+  Open(1);
+  ClearDummies(level());
+  CloseTargetPage();
+  UntilBall();
+  Swipe({{0.0f, 0.0f, 1.0f}, {-1.0f, 0.0f, 21.0f}});
+  ASSERT_TRUE(Until([&] { return mini().currentGoals == 1; }, 10.0f));
+  EXPECT_TRUE(mini().goalFlyer->activeSelf());
+  EXPECT_EQ(mini().textGoal->text(), "1/1");
+  Seconds(3.9f);
+  EXPECT_FALSE(PracticeShown());
+  Seconds(0.2f);
+  ASSERT_TRUE(PracticeShown());
+  Frames(1);
+  EXPECT_EQ(mini().practicePage->textTotalBalls->text(), "1");
+  EXPECT_EQ(mini().practicePage->textResult->text(), "Incredible");
+  EXPECT_EQ(GameData::GetLevel(), 2) << "advanced as the page shows";
+  const eng::ProgressionEvent& done = eng::Analytics::Events().back();
+  EXPECT_EQ(done.status, eng::ProgressionStatus::Complete);
+  EXPECT_EQ(done.progression01, "Level1");
+  EXPECT_FALSE(mini().allowSwipe);
+
+  // The last level: completing it stores the level count, and the next visit plays level 1.
+  Open(1);
+  const int count = static_cast<int>(mini().listOfMiniLevel.size());
+  Open(count - 1);
+  EXPECT_EQ(mini().currentLevel.get(), mini().listOfMiniLevel[static_cast<size_t>(count - 1)].get());
+  CloseTargetPage();
+  std::vector<eng::SceneObject*> fakeBalls;
+  for (int i = 0; i < level().toGoal; ++i) {
+    fakeBalls.push_back(&runtime->CreateObject("ScoredBall"));
+    mini().OnGoal(*fakeBalls.back());
+    mini().OnGoal(*fakeBalls.back());  // a ball scores once
+  }
+  EXPECT_EQ(mini().currentGoals, level().toGoal);
+  Seconds(4.5f);
+  ASSERT_TRUE(PracticeShown());
+  EXPECT_EQ(GameData::GetLevel(), count);
+  Open();
+  EXPECT_EQ(GameData::GetLevel(), 1);
+  EXPECT_EQ(mini().currentLevel.get(), mini().listOfMiniLevel[1].get());
+
+  // A damaged profile's level below 1 plays level 1 too.
+  for (const int damaged : {0, -7}) {
+    GameData::SetLevel(damaged);
+    Open();
+    EXPECT_EQ(GameData::GetLevel(), 1);
+    EXPECT_EQ(mini().currentLevel.get(), mini().listOfMiniLevel[1].get());
+  }
+}
+
+TEST_F(MiniFixture, TheCurvesMiddleIsTheFirstOfTheFarthestSidewaysPoints) {
+  Open(1);
+  CloseTargetPage();
+  UntilBall();
+  ASSERT_EQ(mini().soccerBall->transform().position().x, 0.0f);
+  mini().points = {{0, 3, 2}, {0, 3, 6}, {0, 3, 12}};
+  EXPECT_EQ(mini().GetBestMiddlePoint(), glm::vec3(0, 3, 2)) << "a straight drag: the first point";
+  mini().points = {{1, 3, 2}, {-2.5f, 3, 5}, {2.5f, 3, 8}, {0.5f, 3, 20}};
+  EXPECT_EQ(mini().GetBestMiddlePoint(), glm::vec3(-2.5f, 3, 5)) << "a later point must be strictly farther";
+  mini().points.clear();
+}
+
+TEST_F(MiniFixture, ABallInFlightAtTimeUpStillScoresAndTheCompletePageOpensOverTheTimeUpPage) {
+  Open(1);
+  ClearDummies(level());
+  level().timer = 5;
+  CloseTargetPage();
+  UntilBall();
+  Swipe({{0.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 21.0f}});
+  ASSERT_TRUE(Until([&] { return TimeUpShown(); }, 5.0f));
+  EXPECT_EQ(mini().currentGoals, 0);
+  ASSERT_TRUE(Until([&] { return mini().currentGoals == 1; }, 5.0f));
+  Seconds(4.1f);
+  EXPECT_TRUE(PracticeShown());
+  EXPECT_TRUE(TimeUpShown());
+}
+
+TEST_F(MiniFixture, PauseStopsTheClockAndTheButtonsResumeOrRestart) {
+  Open(1);
+  CloseTargetPage();
+  Seconds(3.0f);
+  Tap(mini().buttonPause);
+  EXPECT_EQ(runtime->time().timeScale, 0.0f);
+  EXPECT_TRUE(mini().pausePage->activeSelf());
+  const std::string shown = mini().textTimer->text();
+  Seconds(5.0f);
+  EXPECT_EQ(mini().textTimer->text(), shown);
+  auto* buttons = mini().pausePage->GetComponent<FootballMiniPause>();
+  Tap(buttons->buttonResume);
+  EXPECT_EQ(runtime->time().timeScale, 1.0f);
+  EXPECT_FALSE(mini().pausePage->activeSelf());
+
+  Tap(mini().buttonPause);
+  Tap(buttons->buttonClose);
+  EXPECT_EQ(runtime->time().timeScale, 1.0f);
+
+  Tap(mini().buttonPause);
+  const int loads = runtime->sceneLoads();
+  Tap(buttons->buttonRestart);
+  EXPECT_EQ(runtime->sceneLoads(), loads + 1);
+  EXPECT_EQ(runtime->time().timeScale, 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Web requests against the stand-in server: answers, error statuses, a dead port, a stalled answer, an endless
+// body, and addresses that must never be fetched.
+#include <gtest/gtest.h>
+
+#include "platform/core/Settings.h"
+#include "platform/net/StandIn.h"
+#include "platform/net/WebRequest.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using eng::WebRequest;
+using eng::WebResult;
+
+class WebRequestTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    eng::Settings::Clear();
+  }
+  void TearDown() override {
+    eng::Settings::Clear();
+    EngineTest::TearDown();
+  }
+  std::shared_ptr<WebRequest> Finish(std::shared_ptr<WebRequest> r) {
+    EXPECT_TRUE(test::RunUntil(*runtime, [&] { return r->isDone(); })) << r->url();
+    return r;
+  }
+};
+
+TEST_F(WebRequestTest, AFormPostGetsTheServersAnswerAndAPictureItsBytes) {
+  auto settings = Finish(WebRequest::Post(test::ServerFolder() + "getgamesettings.php",
+                                          {{"tablename", "basicsettings"}, {"packageName", "com.orvo.worldsoccer"}}));
+  EXPECT_EQ(settings->result(), WebResult::Success) << settings->error();
+  EXPECT_EQ(settings->responseCode(), 200);
+  EXPECT_NE(settings->text().find("\"delayInAds\":30"), std::string::npos) << settings->text();
+
+  // Form values are encoded: a value with "&" and "=" stays one value (and matches no row).
+  auto odd = Finish(WebRequest::Post(test::ServerFolder() + "getgamesettings.php",
+                                     {{"tablename", "basicsettings"}, {"packageName", "com.orvo.worldsoccer&x=1"}}));
+  EXPECT_EQ(odd->text(), "Not Found");
+
+  auto picture = Finish(WebRequest::Get(test::ServerFolder() + "images/icons/com.orvo.penaltyhero.jpg"));
+  EXPECT_EQ(picture->result(), WebResult::Success) << picture->error();
+  ASSERT_GT(picture->data().size(), 2u);
+  EXPECT_EQ(picture->data()[0], 0xFF);  // a JPEG
+  EXPECT_EQ(picture->data()[1], 0xD8);
+}
+
+TEST_F(WebRequestTest, FailuresComeBackAsOneLineOfTextNeverAsAnException) {
+  eng::Settings::Set("webTimeoutMs", "400");
+  struct Case {
+    std::string url;
+    WebResult result;
+    std::string error;
+  };
+  const Case cases[] = {
+      {test::ServerFolder("error") + "getgamesettings.php", WebResult::ProtocolError, "HTTP/1.1 500 Internal Server Error"},
+      {test::ServerFolder() + "images/icons/no.such.game.jpg", WebResult::ProtocolError, "HTTP/1.1 404 Not Found"},
+      {test::DeadFolder() + "getgamesettings.php", WebResult::ConnectionError, "Cannot connect to destination host"},
+      {test::ServerFolder("slow") + "getgamesettings.php", WebResult::ConnectionError, "Request timeout"},
+      {test::ServerFolder("huge") + "getgamesettings.php", WebResult::DataProcessingError,
+       "Response body exceeds 65536 bytes"},
+  };
+  for (const Case& c : cases) {
+    eng::WebLimits limits = eng::WebLimits::FromSettings();
+    limits.maxBytes = 65536;
+    auto r = Finish(WebRequest::Post(c.url, {{"tablename", "basicsettings"}}, limits));
+    EXPECT_EQ(r->result(), c.result) << c.url;
+    EXPECT_EQ(r->error(), c.error) << c.url;
+    EXPECT_LE(r->data().size(), 65536u) << c.url;
+  }
+}
+
+TEST_F(WebRequestTest, AStalledAnswerNeverHoldsUpAFrame) {
+  auto r = WebRequest::Post(test::ServerFolder("slow") + "getgamesettings.php", {{"tablename", "basicsettings"}});
+  // The server holds the answer for far longer than these frames take: each returns without waiting for it.
+  Frames(30);
+  EXPECT_FALSE(r->isDone());
+  EXPECT_EQ(runtime->Find<eng::WebClient>()->running(), 1);
+  // A runtime that goes ends what it still runs.
+  runtime.reset();
+  EXPECT_TRUE(r->isDone());
+  EXPECT_EQ(r->error(), "Request aborted");
+}
+
+TEST_F(WebRequestTest, OnlyHttpAndHttpsAddressesAreFetched) {
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "", "http://",
+                          "http:///path", "javascript:alert(1)", "http://127.0.0.1/a b"}) {
+    auto r = WebRequest::Get(url);
+    EXPECT_TRUE(r->isDone()) << url;  // refused before anything starts
+    EXPECT_EQ(r->result(), WebResult::ConnectionError) << url;
+    EXPECT_NE(r->error().find("only http and https"), std::string::npos) << url << ": " << r->error();
+  }
+  EXPECT_TRUE(eng::IsWebAddress("HTTPS://Example.com/x"));
+}
+
+TEST(EncodePathSegment, AnIdentifierStaysOneFileName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"com.orvo.game", "com.orvo.game"},
+      {"../../settings", "..%2F..%2Fsettings"},
+      {"a/b", "a%2Fb"},
+      {"x?y=1#z", "x%3Fy%3D1%23z"},
+      {"..", "%2E%2E"},
+      {".", "%2E"},
+      {"sp ace%", "sp%20ace%25"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(eng::EncodePathSegment(in), out) << in;
+}
+
+}  // namespace
