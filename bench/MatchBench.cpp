@@ -277,7 +277,8 @@ class PhysicsRecorder {
       ColliderState s;
       s.on = l && l->isActiveAndEnabled();
       s.trigger = l && l->isTrigger();
-      if (auto* capsule = dynamic_cast<const eng::CapsuleCollider*>(l)) s.direction = capsule->direction();
+      if (l && l->kind() == eng::Collider::Kind::Capsule)
+        s.direction = static_cast<const eng::CapsuleCollider*>(l)->direction();
       chunk_.colliders.push_back(s);
     }
     for (const eng::Ref<eng::RigidBody>& r : bodies_) {
@@ -418,8 +419,10 @@ class BareWorld {
     const ColliderState* cs = &chunk.colliders[state * colliders_.size()];
     for (eng::Collider* c : colliders_) {
       if (c->isTrigger() != cs->trigger) c->SetTrigger(cs->trigger);
-      if (auto* capsule = dynamic_cast<eng::CapsuleCollider*>(c); capsule && capsule->direction() != cs->direction)
-        capsule->SetDirection(cs->direction);
+      if (c->kind() == eng::Collider::Kind::Capsule) {
+        auto* capsule = static_cast<eng::CapsuleCollider*>(c);
+        if (capsule->direction() != cs->direction) capsule->SetDirection(cs->direction);
+      }
       if (c->enabled() != cs->on) c->SetEnabled(cs->on);
       ++cs;
     }
@@ -809,7 +812,11 @@ int main(int argc, char** argv) {
   // Every benchmark plays with a profile on disk, as the game does.
   eng::PlayerPrefs::Open(FreshProfileDir("profile"));
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    eng::PlayerPrefs::Close();
+    std::filesystem::remove_all(gScratch);
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   eng::PlayerPrefs::Close();

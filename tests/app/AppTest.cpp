@@ -203,4 +203,15 @@ TEST_F(AppControls, ACoveredOrHiddenButtonIsNotPressed) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(AppControls, AControlPressesTheFirstOfItsButtonsOnScreen) {
+  // The same control names its button in each scene; here only the second one exists.
+  controls->Bind(eng::Key::Escape, std::vector<std::string>{"buttonPause", "PassButton"});
+  input().PushKey(eng::Key::Escape, true);
+  runtime.RunFrames(2);
+  input().PushKey(eng::Key::Escape, false);
+  runtime.RunFrames(2);
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace

@@ -398,12 +398,18 @@ void Runtime::RegisterScene(std::string name, SceneBuilder builder) {
 bool Runtime::HasScene(std::string_view name) { return SceneRegistry().find(name) != SceneRegistry().end(); }
 
 void Runtime::LoadScene(std::string name) {
-  if (inFrame_) {
+  if (inFrame_ || dispatchDepth_ > 0) {
     pendingScene_ = std::move(name);
     sceneRequested_ = true;
     return;
   }
   DoLoadScene(name);
+}
+
+void Runtime::EndDispatch() {
+  if (--dispatchDepth_ > 0 || inFrame_ || !sceneRequested_) return;
+  sceneRequested_ = false;
+  DoLoadScene(pendingScene_);
 }
 
 void Runtime::DoLoadScene(const std::string& name) {

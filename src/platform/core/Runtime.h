@@ -100,8 +100,13 @@ class Runtime {
   /// Registers a scene builder under a name (process-wide).
   static void RegisterScene(std::string name, SceneBuilder builder);
   static bool HasScene(std::string_view name);
-  /// Loads a scene at the end of the current frame (at once when called between frames).
+  /// Loads a scene at the end of the current frame; between frames at once, or, when asked for by a listener
+  /// (a button's click), as soon as the outermost listener dispatch returns.
   void LoadScene(std::string name);
+  /// Marks a listener dispatch (UI events): the objects whose listeners run stay alive until it ends.
+  void BeginDispatch() { ++dispatchDepth_; }
+  /// Ends it; the outermost end between frames applies a scene load asked for meanwhile.
+  void EndDispatch();
   /// Loads the active scene again at the end of the frame.
   void ReloadScene() { LoadScene(activeScene_); }
   const std::string& activeScene() const { return activeScene_; }
@@ -238,6 +243,7 @@ class Runtime {
   std::string pendingScene_;
   bool sceneRequested_ = false;
   int sceneLoads_ = 0;
+  int dispatchDepth_ = 0;
 };
 
 // Unity-style free functions over the current runtime.
