@@ -238,7 +238,11 @@ TEST(AdsWindow, TheGameFetchesItsSettingsShowsTheAppOpenAdAfterConsentAndTheBann
   std::string error;
   ASSERT_TRUE(server.Start({std::string(SOCCER_ASSETS_DIR) + "/../tools/server"}, error)) << error;
   test::TempDir dir;
-  dir.Write("script.txt", "3.0 tap buttonContinue\n7.0 tap AdCloseButton\n");
+  // After consent and the app-open ad: the country chooser, then a quick match from the menu (its text-only
+  // interstitial closed on the way).
+  dir.Write("script.txt", "3.0 tap buttonContinue\n7.0 tap AdCloseButton\n7.2 tap buttonClosebigAdContentL\n"
+                          "7.4 tap listOfFlagButton5\n7.6 tap buttonPlayMenu\n9.4 tap AdCloseButton\n"
+                          "9.7 tap buttonQuickMatch\n");
   const std::string base = server.base() + "/orvo/";
   const std::string command =
       "env SOCCER_ASSETS=" + Quoted(SOCCER_ASSETS_DIR) + " SOCCER_DATA_DIR=" + Quoted(dir.File("data")) +
@@ -246,7 +250,7 @@ TEST(AdsWindow, TheGameFetchesItsSettingsShowsTheAppOpenAdAfterConsentAndTheBann
       " xvfb-run -a -s '-screen 0 1280x720x24' " + Quoted(SOCCER_GAME_BINARY) + " --fixed-step --mute" +
       " --set " + Quoted("serverFolderUrl=" + base) + " --set " + Quoted("imageFolderUrl=" + base + "images/") +
       " --script " + Quoted(dir.File("script.txt")) + " --screenshot 6:" + Quoted(dir.File("open.png")) +
-      " --screenshot 12:" + Quoted(dir.File("match.png")) + " --exit-after 12 > " + Quoted(dir.File("out.txt")) +
+      " --screenshot 14:" + Quoted(dir.File("match.png")) + " --exit-after 14 > " + Quoted(dir.File("out.txt")) +
       " 2>&1";
   const int rc = std::system(command.c_str());
   const std::string out = ReadAll(dir.File("out.txt"));

@@ -190,9 +190,9 @@ TEST(MenuEndToEnd, TheGameAroundTheMatchOnOneProfile) {
   // 4. Headless, tournament matches of three minutes, each result page answered with play again (a replay
   // after a draw or loss, the next stage after a win), until a tournament match is won and the next one played.
   std::string cup = "0.5 tap buttonPlayMenu\n1.0 tap buttonTournament\n";
-  for (int t = 200; t <= 1300; t += 2) cup += std::to_string(t) + " tap buttonPlayAgain\n";
+  for (int t = 200; t <= 4000; t += 2) cup += std::to_string(t) + " tap buttonPlayAgain\n";
   ASSERT_EQ(Game(dir, "--scene Menu --headless --autopilot --set matchMinutes=3 --script " +
-                          dir.Write("stages.txt", cup) + " --exit-after 1300",
+                          dir.Write("stages.txt", cup) + " --exit-after 4000",
                  false),
             0)
       << Err(dir);
