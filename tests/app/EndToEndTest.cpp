@@ -245,6 +245,17 @@ TEST(EndToEnd, UnknownOptionsGetTheUsageAndCode2) {
   const ProcessRun bad = RunProgram({SOCCER_GAME_BINARY, "--headless", "--teams", "Brazil:Atlantis"}, GameEnv(dir), dir);
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.err.find("Atlantis"), std::string::npos) << bad.err;
+  // A data directory left out plays on nobody's profile: nothing is made, neither there nor in the home folder.
+  auto env = GameEnv(dir);
+  env["SOCCER_DATA_DIR"] = "";
+  env["XDG_DATA_HOME"] = "";
+  env["HOME"] = dir.File("home");
+  const ProcessRun noDir = RunProgram({SOCCER_GAME_BINARY, "--headless", "--data-dir"}, env, dir);
+  EXPECT_EQ(noDir.exitCode, 2);
+  EXPECT_NE(noDir.err.find("--data-dir needs a directory"), std::string::npos) << noDir.err;
+  EXPECT_NE(noDir.err.find("usage:"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("home")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("data")));
 }
 
 TEST(EndToEnd, WithoutADisplayTheGamePlaysOneMatchHeadless) {
