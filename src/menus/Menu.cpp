@@ -2,6 +2,7 @@
 
 #include "data/FootballTeamsDataScriptable.h"
 #include "data/StaticData.h"
+#include "menus/MenuWF.h"
 #include "menus/ModeSelection.h"
 #include "menus/PageHelpers.h"
 #include "menus/WorldCupSelection.h"
@@ -44,7 +45,8 @@ void Menu::Update() {
 void Menu::RatingCheck() {
   if (rateCount == 3 && eng::PlayerPrefs::GetInt("IsRated", 0) != 1) {
     eng::PlayerPrefs::SetInt("IsRated", 1);
-    MakeInAppReview(runtime());
+    if (MenuWF::inAppReview) MenuWF::inAppReview(runtime());
+    else MakeInAppReview(runtime());
   } else {
     OrvoBridge::ShowAdvanceAd();
   }

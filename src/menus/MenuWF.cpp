@@ -113,7 +113,8 @@ void MenuWF::CountrySelectionClosed() {
 }
 
 void MenuWF::ShowRate() {
-  MakeInAppReview(runtime());
+  if (inAppReview) inAppReview(runtime());
+  else MakeInAppReview(runtime());
 }
 
 void MenuWF::CheckForMenuBg() {

@@ -111,12 +111,12 @@ TEST(MenuEndToEnd, TheGameAroundTheMatchOnOneProfile) {
   // 1. A fresh profile: the chooser, Brazil, the game-mode page, a quick match of 15 seconds, its result, home.
   const std::string first = dir.Write("first.txt",
                                       "1.0 tap listOfFlagButton5\n2.0 tap buttonPlayMenu\n3.0 tap buttonQuickMatch\n"
-                                      "48.0 tap buttonHome\n");
+                                      "29.0 tap buttonHome\n");
   ASSERT_EQ(Game(dir, "--scene Menu --autopilot --set matchMinutes=0 --set matchSeconds=15 --script " + first +
                           " --screenshot 0.5:" + shot("chooser.png") + " --screenshot 1.5:" + shot("menu.png") +
-                          " --screenshot 2.5:" + shot("modes.png") + " --screenshot 13.0:" + shot("loading.png") +
-                          " --screenshot 47.0:" + shot("result.png") + " --screenshot 49.5:" + shot("home.png") +
-                          " --exit-after 50",
+                          " --screenshot 2.5:" + shot("modes.png") + " --screenshot 3.8:" + shot("loading.png") +
+                          " --screenshot 28.0:" + shot("result.png") + " --screenshot 30.5:" + shot("home.png") +
+                          " --exit-after 31",
                  true),
             0)
       << Err(dir);
@@ -174,7 +174,7 @@ TEST(MenuEndToEnd, TheGameAroundTheMatchOnOneProfile) {
   ASSERT_EQ(Game(dir, "--scene Menu --autopilot --script " +
                           dir.Write("cup.txt", "1.0 tap buttonPlayMenu\n2.0 tap buttonTournament\n") +
                           " --screenshot 1.5:" + shot("unlocked.png") + " --screenshot 3.0:" + shot("bracket.png") +
-                          " --screenshot 32.0:" + shot("cupmatch.png") + " --exit-after 32",
+                          " --screenshot 12.0:" + shot("cupmatch.png") + " --exit-after 12",
                  true),
             0)
       << Err(dir);
@@ -190,9 +190,9 @@ TEST(MenuEndToEnd, TheGameAroundTheMatchOnOneProfile) {
   // 4. Headless, tournament matches of three minutes, each result page answered with play again (a replay
   // after a draw or loss, the next stage after a win), until a tournament match is won and the next one played.
   std::string cup = "0.5 tap buttonPlayMenu\n1.0 tap buttonTournament\n";
-  for (int t = 200; t <= 1300; t += 2) cup += std::to_string(t) + " tap buttonPlayAgain\n";
+  for (int t = 200; t <= 4000; t += 2) cup += std::to_string(t) + " tap buttonPlayAgain\n";
   ASSERT_EQ(Game(dir, "--scene Menu --headless --autopilot --set matchMinutes=3 --script " +
-                          dir.Write("stages.txt", cup) + " --exit-after 1300",
+                          dir.Write("stages.txt", cup) + " --exit-after 4000",
                  false),
             0)
       << Err(dir);
