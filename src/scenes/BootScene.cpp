@@ -15,6 +15,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/core/Assets.h"
 #include "data/GameData.h"
 #include "menus/MenuWF.h"
 #include "scenes/SceneParts.h"
@@ -183,48 +185,28 @@ void BuildBoot(eng::Runtime& rt) {
   auto& consent = holder.AddComponent<PrivacyTermsOfUseUI>();
   consent.nextScene = SceneAfterBoot();
 
-  // Under the splash: the terms page, left for the user on the first run.
-  SceneObject& terms = Fill(rt, "termsOfPage", canvasObject);
-  AddImage(terms, Color::FromBytes(14, 70, 40), true);
-  SceneObject& panel = UiObject(rt, "termsOfPagePanel", terms, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 520.0f});
-  AddImage(panel, kPanel, true);
-  Label(rt, "textTermsTitle", panel, {0.5f, 1.0f}, {0.0f, -55.0f}, {700.0f, 60.0f}, "Welcome!", 40);
-  Label(rt, "textTermsBody", panel, {0.5f, 1.0f}, {0.0f, -140.0f}, {700.0f, 90.0f},
-        "Please read our Privacy Policy and Terms of Use. By tapping Continue you accept them.", 22);
-  Button(rt, "buttonPrivacyPolicy", panel, {0.5f, 0.5f}, {-170.0f, -10.0f}, {300.0f, 60.0f}, "Privacy Policy", kBlue,
-         [&consent] { consent.ButtonPrivacyPolicy(); }, &consent);
-  Button(rt, "buttonTermsOfUse", panel, {0.5f, 0.5f}, {170.0f, -10.0f}, {300.0f, 60.0f}, "Terms of Use", kBlue,
-         [&consent] { consent.ButtonTermsOfUse(); }, &consent);
-  Button(rt, "buttonContinue", panel, {0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 76.0f}, "CONTINUE", kGreen,
-         [&consent] { consent.ButtonContinue(); }, &consent);
-  Button(rt, "buttonClose", panel, {1.0f, 1.0f}, {-36.0f, -36.0f}, {56.0f, 56.0f}, "X", kRed,
-         [&consent] { consent.ButtonClose(); }, &consent);
-  consent.termsOfPage = terms;
-
-  SceneObject& loading = Fill(rt, "loading_Page", canvasObject);
-  AddImage(loading, Color::FromBytes(10, 30, 60), true);
-  Label(rt, "textLoading", loading, {0.5f, 0.5f}, {0.0f, 80.0f}, {600.0f, 60.0f}, "LOADING", 40);
-  SceneObject& bar = UiObject(rt, "progressBar_LP", loading, {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 34.0f});
-  AddImage(bar, Color::FromBytes(255, 255, 255, 50));
-  SceneObject& fill = Fill(rt, "progressBar_LPFill", bar);
-  auto& fillImage = AddImage(fill, kGreen);
-  fillImage.SetFillMethod(eng::FillMethod::Horizontal);
-  auto& slider = bar.AddComponent<eng::Slider>();
-  slider.SetInteractable(false);
-  slider.SetFillImage(&fillImage);
-  consent.progressBar_LP = slider;
-  consent.loadingInt_LP.push_back(Label(rt, "loadingInt_LP0", loading, {0.5f, 0.5f}, {0.0f, -60.0f},
-                                        {300.0f, 50.0f}, "0%", 30));
-  loading.SetActive(false);
-  consent.loading_Page = loading;
-
-  SceneObject& splash = Fill(rt, "splashScreen", canvasObject);
-  AddImage(splash, Color::FromBytes(12, 24, 48), true);
-  Label(rt, "textSplashTitle", splash, {0.5f, 0.5f}, {0.0f, 40.0f}, {1000.0f, 90.0f},
-        eng::Settings::Get("productName", "World Soccer Cup"), 64);
-  Label(rt, "textSplashMaker", splash, {0.5f, 0.5f}, {0.0f, -50.0f}, {800.0f, 50.0f}, "ORVO GAMES", 28,
-        Color::FromBytes(250, 200, 40));
-  consent.splashScreen = splash;
+  // The consent screen's pages come from assets/ui/boot.json; the component finds them by name.
+  SceneObject& page = eng::UiLayout::Build(rt, "ui/boot.json", &canvasObject.transform());
+  auto find = [&](std::string_view path) -> SceneObject& {
+    SceneObject* o = eng::UiLayout::Find(page, path);
+    if (!o) throw eng::AssetError("ui/boot.json: no object " + std::string(path));
+    return *o;
+  };
+  auto bind = [&](std::string_view path, void (PrivacyTermsOfUseUI::*handler)()) {
+    find(path).GetComponent<eng::Button>()->onClick.AddListener([&consent, handler] { (consent.*handler)(); },
+                                                                  &consent);
+  };
+  consent.termsOfPage = find("termsOfPage");
+  bind("termsOfPage/termsOfPagePanel/buttonPrivacyPolicy", &PrivacyTermsOfUseUI::ButtonPrivacyPolicy);
+  bind("termsOfPage/termsOfPagePanel/buttonTermsOfUse", &PrivacyTermsOfUseUI::ButtonTermsOfUse);
+  bind("termsOfPage/termsOfPagePanel/buttonContinue", &PrivacyTermsOfUseUI::ButtonContinue);
+  bind("termsOfPage/termsOfPagePanel/buttonClose", &PrivacyTermsOfUseUI::ButtonClose);
+  consent.loading_Page = find("loading_Page");
+  consent.progressBar_LP = find("loading_Page/progressBar_LP").GetComponent<eng::Slider>();
+  consent.loadingInt_LP.push_back(find("loading_Page/loadingInt_LP0").GetComponent<eng::Text>());
+  consent.splashScreen = find("splashScreen");
+  find("splashScreen/textSplashTitle").GetComponent<eng::Text>()->SetText(
+      eng::Settings::Get("productName", "World Soccer Cup"));
 }
 
 /// The services showcase: buttons that open every service page, for trying them before the menus call them.
