@@ -71,83 +71,6 @@ eng::Text& Label(eng::Runtime& rt, std::string name, SceneObject& parent, glm::v
   return AddText(o, std::move(text), fontSize, color);
 }
 
-/// A promotion's picture with a button on it (a tap opens the store page).
-/// A full-screen one first dims the screen under the picture.
-MoreGamesContent Promotion(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 position,
-                           glm::vec2 size, bool withDownload, bool fullScreen = false) {
-  MoreGamesContent c;
-  SceneObject& root = UiObject(rt, name, parent, {0.5f, 0.5f}, position, size);
-  c.rect = root;
-  if (fullScreen) AddImage(UiObject(rt, name + "Dim", root, {0.5f, 0.5f}, {0.0f, 0.0f}, {4000.0f, 4000.0f}), kDim, true);
-  SceneObject& picture = UiObject(rt, name + "Img", root, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-  c.img = AddImage(picture, Color::White(), true);
-  picture.AddComponent<eng::Button>();
-  if (withDownload) {
-    SceneObject& download = UiObject(rt, name + "Download", root, {0.5f, 0.0f}, {0.0f, 30.0f}, {220.0f, 54.0f});
-    AddImage(download, kGreen, true);
-    c.btnDownload = download.AddComponent<eng::Button>();
-    AddText(UiObject(rt, name + "DownloadLabel", download, {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 54.0f}), "PLAY NOW", 22);
-  }
-  return c;
-}
-
-/// One icon cell: "IconMask/Icon" (an image with a button) and "Download" (a button).
-SceneObject& IconCell(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 position) {
-  SceneObject& cell = UiObject(rt, std::move(name), parent, {0.5f, 0.5f}, position, {170.0f, 230.0f});
-  AddImage(cell, Color::FromBytes(255, 255, 255, 30));
-  SceneObject& mask = UiObject(rt, "IconMask", cell, {0.5f, 1.0f}, {0.0f, -85.0f}, {150.0f, 150.0f});
-  SceneObject& icon = UiObject(rt, "Icon", mask, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
-  AddImage(icon, Color::White(), true);
-  icon.AddComponent<eng::Button>();
-  SceneObject& download = UiObject(rt, "Download", cell, {0.5f, 0.0f}, {0.0f, 28.0f}, {150.0f, 44.0f});
-  AddImage(download, kGreen, true);
-  download.AddComponent<eng::Button>();
-  AddText(UiObject(rt, "DownloadLabel", download, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 44.0f}), "GET", 22);
-  return cell;
-}
-
-/// A full-screen page: a dim layer that catches the pointer, hidden at first.
-SceneObject& Page(eng::Runtime& rt, std::string name, SceneObject& parent) {
-  SceneObject& page = Fill(rt, std::move(name), parent);
-  AddImage(page, kDim, true);
-  page.SetActive(false);
-  return page;
-}
-
-/// The more-games panel in one orientation: the feature ad over a grid of icon cells.
-void MoreGamesPanel(eng::Runtime& rt, OrvoUI& ui, SceneObject& canvas, bool portrait) {
-  const std::string suffix = portrait ? "P" : "L";
-  SceneObject& page = Page(rt, "rectMoreGames" + suffix, canvas);
-  (portrait ? ui.rectMoreGamesP : ui.rectMoreGamesL) = page;
-  const glm::vec2 panelSize = portrait ? glm::vec2{660.0f, 1160.0f} : glm::vec2{1180.0f, 680.0f};
-  SceneObject& panel = UiObject(rt, "rectMoreGames" + suffix + "Panel", page, {0.5f, 0.5f}, {0.0f, 0.0f}, panelSize);
-  AddImage(panel, kPanel, true);
-  Label(rt, "textMoreGamesTitle" + suffix, panel, {0.5f, 1.0f}, {0.0f, -34.0f}, {600.0f, 50.0f}, "MORE GAMES", 32);
-  const glm::vec2 featurePos = portrait ? glm::vec2{0.0f, 370.0f} : glm::vec2{0.0f, 125.0f};
-  const glm::vec2 featureSize = portrait ? glm::vec2{600.0f, 240.0f} : glm::vec2{650.0f, 260.0f};
-  MoreGamesContent feature = Promotion(rt, "featureAdContent" + suffix, panel, featurePos, featureSize, false);
-  (portrait ? ui.featureAdContentP : ui.featureAdContentL) = feature;
-  auto& cells = portrait ? ui.listOfMoreGamesRectP : ui.listOfMoreGamesRectL;
-  for (int i = 0; i < 6; ++i) {
-    const glm::vec2 at = portrait ? glm::vec2{(i % 3 - 1) * 195.0f, 70.0f - (i / 3) * 250.0f}
-                                  : glm::vec2{(i - 2.5f) * 185.0f, -175.0f};
-    cells.push_back(IconCell(rt, "listOfMoreGamesRect" + suffix + std::to_string(i), panel, at));
-  }
-  Button(rt, "buttonCloseMoreGames" + suffix, panel, {1.0f, 1.0f}, {-40.0f, -40.0f}, {60.0f, 60.0f}, "X", kRed,
-         [&ui] { ui.ButtonCloseMoreGames(); }, &ui);
-}
-
-/// A full-screen promotion (big ad or exit ad) in one orientation, with its close button.
-MoreGamesContent FullPromotion(eng::Runtime& rt, OrvoUI& ui, SceneObject& canvas, const std::string& name,
-                               glm::vec2 size, std::function<void()> close) {
-  MoreGamesContent c = Promotion(rt, name, canvas, {0.0f, 0.0f}, size, true, true);
-  SceneObject& root = *c.rect;
-  Button(rt, "buttonClose" + name, root, {1.0f, 1.0f}, {-30.0f, -30.0f}, {60.0f, 60.0f}, "X", kRed, std::move(close),
-         &ui);
-  root.SetActive(false);
-  return c;
-}
-
 /// The in-store review dialog of the desktop: the game's own small page with "rate" and "not now".
 void ShowReviewDialog(eng::Ref<SceneObject> canvasRef, std::function<void()> done) {
   if (!canvasRef || !eng::Runtime::HasCurrent()) {
@@ -261,19 +184,42 @@ eng::SceneObject& BuildServicesOverlay(eng::Runtime& rt) {
   canvasObject.DontDestroyOnLoad();
   canvasObject.AddComponent<eng::Canvas>().SetSortOrder(100);
   auto& ui = canvasObject.AddComponent<OrvoUI>();
-
-  MoreGamesPanel(rt, ui, canvasObject, true);
-  MoreGamesPanel(rt, ui, canvasObject, false);
-  ui.bigAdContentL = FullPromotion(rt, ui, canvasObject, "bigAdContentL", {1024.0f, 576.0f}, [&ui] { ui.ButtonCloseBigAd(); });
-  ui.bigAdContentP = FullPromotion(rt, ui, canvasObject, "bigAdContentP", {405.0f, 720.0f}, [&ui] { ui.ButtonCloseBigAd(); });
-  ui.exitAdContentL = FullPromotion(rt, ui, canvasObject, "exitAdContentL", {560.0f, 560.0f}, [&ui] { ui.ButtonCloseExitPic(); });
-  ui.exitAdContentP = FullPromotion(rt, ui, canvasObject, "exitAdContentP", {560.0f, 560.0f}, [&ui] { ui.ButtonCloseExitPic(); });
-
-  SceneObject& toast = UiObject(rt, "objToastMsg", canvasObject, {0.5f, 0.0f}, {0.0f, 110.0f}, {820.0f, 70.0f});
-  AddImage(toast, Color::FromBytes(0, 0, 0, 200));
-  ui.textToastMsg = Label(rt, "textToastMsg", toast, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 66.0f}, "", 24);
-  toast.SetActive(false);
-  ui.objToastMsg = toast;
+  // The pages come from assets/ui/overlay.json; the overlay holds them by name.
+  SceneObject& pages = eng::UiLayout::Build(rt, "ui/overlay.json", &canvasObject.transform());
+  auto find = [&](const std::string& path) -> SceneObject& {
+    SceneObject* o = eng::UiLayout::Find(pages, path);
+    if (!o) throw eng::AssetError("ui/overlay.json: no object " + path);
+    return *o;
+  };
+  auto onClick = [&](const std::string& path, std::function<void()> fn) {
+    find(path).GetComponent<eng::Button>()->onClick.AddListener(std::move(fn), &ui);
+  };
+  auto content = [&](const std::string& path, const std::string& name, bool download) {
+    MoreGamesContent c;
+    c.rect = find(path);
+    c.img = find(path + "/" + name + "Img").GetComponent<eng::Image>();
+    if (download) c.btnDownload = find(path + "/" + name + "Download").GetComponent<eng::Button>();
+    return c;
+  };
+  for (const char* suffix : {"P", "L"}) {
+    const std::string page = std::string("rectMoreGames") + suffix, panel = page + "/" + page + "Panel";
+    (*suffix == 'P' ? ui.rectMoreGamesP : ui.rectMoreGamesL) = find(page);
+    (*suffix == 'P' ? ui.featureAdContentP : ui.featureAdContentL) =
+        content(panel + "/featureAdContent" + suffix, std::string("featureAdContent") + suffix, false);
+    auto& cells = *suffix == 'P' ? ui.listOfMoreGamesRectP : ui.listOfMoreGamesRectL;
+    for (int i = 0; i < 6; ++i) cells.push_back(find(panel + "/listOfMoreGamesRect" + suffix + std::to_string(i)));
+    onClick(panel + "/buttonCloseMoreGames" + suffix, [&ui] { ui.ButtonCloseMoreGames(); });
+  }
+  ui.bigAdContentL = content("bigAdContentL", "bigAdContentL", true);
+  ui.bigAdContentP = content("bigAdContentP", "bigAdContentP", true);
+  ui.exitAdContentL = content("exitAdContentL", "exitAdContentL", true);
+  ui.exitAdContentP = content("exitAdContentP", "exitAdContentP", true);
+  onClick("bigAdContentL/buttonCloseBigAdL", [&ui] { ui.ButtonCloseBigAd(); });
+  onClick("bigAdContentP/buttonCloseBigAdP", [&ui] { ui.ButtonCloseBigAd(); });
+  onClick("exitAdContentL/buttonCloseExitAdL", [&ui] { ui.ButtonCloseExitPic(); });
+  onClick("exitAdContentP/buttonCloseExitAdP", [&ui] { ui.ButtonCloseExitPic(); });
+  ui.objToastMsg = find("objToastMsg");
+  ui.textToastMsg = find("objToastMsg/textToastMsg").GetComponent<eng::Text>();
 
   eng::ReviewManager::SetPresenter(
       [canvas = eng::Ref<SceneObject>(canvasObject)](std::function<void()> done) { ShowReviewDialog(canvas, done); });
