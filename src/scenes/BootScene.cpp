@@ -18,7 +18,6 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/core/Assets.h"
 #include "data/GameData.h"
-#include "menus/MenuWF.h"
 #include "scenes/SceneParts.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
@@ -214,10 +213,10 @@ eng::SceneObject& BuildServicesOverlay(eng::Runtime& rt) {
   ui.bigAdContentP = content("bigAdContentP", "bigAdContentP", true);
   ui.exitAdContentL = content("exitAdContentL", "exitAdContentL", true);
   ui.exitAdContentP = content("exitAdContentP", "exitAdContentP", true);
-  onClick("bigAdContentL/buttonCloseBigAdL", [&ui] { ui.ButtonCloseBigAd(); });
-  onClick("bigAdContentP/buttonCloseBigAdP", [&ui] { ui.ButtonCloseBigAd(); });
-  onClick("exitAdContentL/buttonCloseExitAdL", [&ui] { ui.ButtonCloseExitPic(); });
-  onClick("exitAdContentP/buttonCloseExitAdP", [&ui] { ui.ButtonCloseExitPic(); });
+  onClick("bigAdContentL/buttonClosebigAdContentL", [&ui] { ui.ButtonCloseBigAd(); });
+  onClick("bigAdContentP/buttonClosebigAdContentP", [&ui] { ui.ButtonCloseBigAd(); });
+  onClick("exitAdContentL/buttonCloseexitAdContentL", [&ui] { ui.ButtonCloseExitPic(); });
+  onClick("exitAdContentP/buttonCloseexitAdContentP", [&ui] { ui.ButtonCloseExitPic(); });
   ui.objToastMsg = find("objToastMsg");
   ui.textToastMsg = find("objToastMsg/textToastMsg").GetComponent<eng::Text>();
 
@@ -242,7 +241,5 @@ eng::SceneObject& BuildServicesObjects(eng::Runtime& rt) {
 
 void RegisterBootScene() {
   eng::Runtime::RegisterScene(kBootSceneName, BuildBoot);
-  // The menus ask for the rating prompt through this hook.
-  MenuWF::inAppReview = [](eng::Runtime& rt) { MakeInAppReview(rt); };
   eng::Runtime::RegisterScene("Services_Showcase", BuildShowcase);
 }
