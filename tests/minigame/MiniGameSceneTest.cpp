@@ -1,9 +1,9 @@
 // The shooting mini-game played in its real scene: the level clock, swipes, shots, goals and result pages.
 #include <cmath>
 
+#include "menus/PausePage.h"
 #include "minigame/HumanTarget.h"
 #include "minigame/MiniFixture.h"
-#include "minigame/FootballMiniPause.h"
 #include "platform/path/PathFollower.h"
 #include "platform/physics/RigidBody.h"
 
@@ -238,7 +238,8 @@ TEST_F(MiniFixture, PauseStopsTheClockAndTheButtonsResumeOrRestart) {
   const std::string shown = mini().textTimer->text();
   Seconds(5.0f);
   EXPECT_EQ(mini().textTimer->text(), shown);
-  auto* buttons = mini().pausePage->GetComponent<FootballMiniPause>();
+  auto* buttons = mini().pausePage->GetComponent<PausePage>();
+  ASSERT_NE(buttons, nullptr);
   Tap(buttons->buttonResume);
   EXPECT_EQ(runtime->time().timeScale, 1.0f);
   EXPECT_FALSE(mini().pausePage->activeSelf());
@@ -251,6 +252,15 @@ TEST_F(MiniFixture, PauseStopsTheClockAndTheButtonsResumeOrRestart) {
   const int loads = runtime->sceneLoads();
   Tap(buttons->buttonRestart);
   EXPECT_EQ(runtime->sceneLoads(), loads + 1);
+  EXPECT_EQ(runtime->activeScene(), kFootballMiniScene);
+  EXPECT_EQ(runtime->time().timeScale, 1.0f);
+
+  // Home leaves for the menu at normal speed.
+  Frames(1);
+  CloseTargetPage();
+  Tap(mini().buttonPause);
+  Tap(mini().pausePage->GetComponent<PausePage>()->buttonHome);
+  EXPECT_EQ(runtime->activeScene(), "Menu");
   EXPECT_EQ(runtime->time().timeScale, 1.0f);
 }
 
