@@ -314,7 +314,5 @@ eng::SceneObject& BuildServicesObjects(eng::Runtime& rt) {
 
 void RegisterBootScene() {
   eng::Runtime::RegisterScene(kBootSceneName, BuildBoot);
-  // The menus ask for the rating prompt through this hook.
-  MenuWF::inAppReview = [](eng::Runtime& rt) { MakeInAppReview(rt); };
   eng::Runtime::RegisterScene("Services_Showcase", BuildShowcase);
 }
