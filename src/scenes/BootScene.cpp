@@ -16,7 +16,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "data/GameData.h"
-#include "menus/MenuWF.h"
 #include "scenes/SceneParts.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
