@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -19,24 +20,25 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 }
 
 namespace {
-// The frame thread is the only one that plays; a benchmark thread of its own would not be counted apart.
-std::uint64_t gCalls = 0;
-std::uint64_t gHarness = 0;
-std::uint64_t gSyncs = 0;
-std::uint64_t gStore = 0;  // made inside the profile store's database calls
-int gInStore = 0;
-int gInHarness = 0;
+// Counted from every thread (the ad SDK runs one of its own); the harness and the store are told apart on the
+// thread that makes the call.
+std::atomic<std::uint64_t> gCalls{0};
+std::atomic<std::uint64_t> gHarness{0};
+std::atomic<std::uint64_t> gSyncs{0};
+std::atomic<std::uint64_t> gStore{0};  // made inside the profile store's database calls
+thread_local int gInStore = 0;
+thread_local int gInHarness = 0;
 int gTraceLeft = 0;
 bool gTracing = false;
-bool gInTrace = false;
+thread_local bool gInTrace = false;
 
 void Count(std::size_t size) {
   if (gInHarness > 0) {
-    ++gHarness;
+    gHarness.fetch_add(1, std::memory_order_relaxed);
     return;
   }
-  ++gCalls;
-  gStore += gInStore > 0;
+  gCalls.fetch_add(1, std::memory_order_relaxed);
+  if (gInStore > 0) gStore.fetch_add(1, std::memory_order_relaxed);
   if (!gTracing || gTraceLeft <= 0 || gInTrace) return;
   gInTrace = true;
   --gTraceLeft;
@@ -85,11 +87,11 @@ void* valloc(std::size_t size) noexcept {
   return __libc_memalign(static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), size);
 }
 int fsync(int fd) {
-  ++gSyncs;
+  gSyncs.fetch_add(1, std::memory_order_relaxed);
   return static_cast<int>(syscall(SYS_fsync, fd));
 }
 int fdatasync(int fd) {
-  ++gSyncs;
+  gSyncs.fetch_add(1, std::memory_order_relaxed);
   return static_cast<int>(syscall(SYS_fdatasync, fd));
 }
 }
@@ -151,10 +153,10 @@ const unsigned char* sqlite3_column_text(sqlite3_stmt* s, int i) {
 
 namespace calls {
 
-std::uint64_t GameHeap() { return gCalls; }
-std::uint64_t HarnessHeap() { return gHarness; }
-std::uint64_t DiskSyncs() { return gSyncs; }
-std::uint64_t StoreHeap() { return gStore; }
+std::uint64_t GameHeap() { return gCalls.load(std::memory_order_relaxed); }
+std::uint64_t HarnessHeap() { return gHarness.load(std::memory_order_relaxed); }
+std::uint64_t DiskSyncs() { return gSyncs.load(std::memory_order_relaxed); }
+std::uint64_t StoreHeap() { return gStore.load(std::memory_order_relaxed); }
 HarnessScope::HarnessScope() { ++gInHarness; }
 HarnessScope::~HarnessScope() { --gInHarness; }
 

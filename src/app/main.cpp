@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--sim") return RunSimulator(argc, argv);
 
+  if (const std::string error = CheckPathAndSettingFlags(argc, argv); !error.empty()) {
+    std::fprintf(stderr, "soccer: %s\n%s", error.c_str(), UsageText(argv[0]).c_str());
+    return 2;
+  }
   eng::AppPaths::ConsumeArgs(argc, argv);
   const std::vector<std::string> overrides = eng::Settings::ConsumeArgs(argc, argv);
   const OptionsResult parsed = ParseOptions(argc, argv);

@@ -2,7 +2,6 @@
 
 #include "data/FootballTeamsDataScriptable.h"
 #include "data/StaticData.h"
-#include "menus/MenuWF.h"
 #include "menus/ModeSelection.h"
 #include "menus/PageHelpers.h"
 #include "menus/WorldCupSelection.h"
@@ -10,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/tween/Tween.h"
+#include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
 
 namespace {
@@ -44,7 +44,7 @@ void Menu::Update() {
 void Menu::RatingCheck() {
   if (rateCount == 3 && eng::PlayerPrefs::GetInt("IsRated", 0) != 1) {
     eng::PlayerPrefs::SetInt("IsRated", 1);
-    if (MenuWF::inAppReview) MenuWF::inAppReview(runtime());
+    MakeInAppReview(runtime());
   } else {
     OrvoBridge::ShowAdvanceAd();
   }

@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
 
 namespace {
@@ -112,7 +113,7 @@ void MenuWF::CountrySelectionClosed() {
 }
 
 void MenuWF::ShowRate() {
-  if (inAppReview) inAppReview(runtime());
+  MakeInAppReview(runtime());
 }
 
 void MenuWF::CheckForMenuBg() {

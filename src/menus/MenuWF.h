@@ -3,7 +3,6 @@
 // hands mode, countries and difficulty to the match scene, starting scene loads through the loading page.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +30,6 @@ class MenuWF final : public eng::Component {
   static inline eng::Ref<MenuWF> instance;
   /// "Quick" or "Tournament", as the main menu chose it last.
   static inline std::string matchType;
-  /// Makes the review prompt ("InAppReview"); set by whoever ships the prompt, absent: no prompt.
-  static inline std::function<void(eng::Runtime&)> inAppReview;
 
   eng::Ref<eng::SceneObject> teamPage;
   eng::Ref<eng::Button> buttonMission, buttonSettings, buttonBack, buttonTeam, buttonSettingClose, buttonPlayMenu,

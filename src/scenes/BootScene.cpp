@@ -16,6 +16,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "data/GameData.h"
+#include "menus/MenuWF.h"
 #include "scenes/SceneParts.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
@@ -307,10 +308,13 @@ eng::SceneObject& BuildServicesObjects(eng::Runtime& rt) {
   services.AddComponent<OrvoGames>();
   services.AddComponent<OrvoSettings>();
   BuildServicesOverlay(rt);
+  AddAdServices(rt);  // the ad controller and the ad SDK's overlay, unless the app made them already
   return services;
 }
 
 void RegisterBootScene() {
   eng::Runtime::RegisterScene(kBootSceneName, BuildBoot);
+  // The menus ask for the rating prompt through this hook.
+  MenuWF::inAppReview = [](eng::Runtime& rt) { MakeInAppReview(rt); };
   eng::Runtime::RegisterScene("Services_Showcase", BuildShowcase);
 }

@@ -53,7 +53,7 @@ constexpr float kPlayerRadius = 0.4f;
 constexpr float kPlayerHeight = 1.8f;
 
 constexpr float kGroundSize = 240.0f;
-constexpr float kGrassMargin = 14.0f;  // grass drawn this far beyond the lines, well past the hoardings
+constexpr float kGrassMargin = 19.0f;  // grass drawn this far beyond the lines, past the hoardings (17 out)
 constexpr float kTrackSize = 260.0f;   // the track and concourse under the stands, past every camera
 
 /// One field player's slot: role, roster slot and where the scene places it (its home is 20 units up field).

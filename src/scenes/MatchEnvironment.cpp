@@ -310,10 +310,11 @@ void BuildTouchlines(eng::Runtime& rt) {
   }
 }
 
-/// Advertising hoardings a few units beyond the lines, with tall invisible walls above them: a ball that goes
-/// out keeps rolling through the director's 2 s wait and must still be on the ground when the restart places it.
+/// Advertising hoardings beyond the lines, with tall invisible walls above them: a ball that goes out keeps
+/// rolling through the director's 2 s wait and must still be on the ground when the restart places it. They
+/// stand behind the corner view (15 behind a taker on a corner spot), so it looks over the pitch, not at them.
 void BuildHoardings(eng::Runtime& rt) {
-  constexpr float kGap = 8.0f;
+  constexpr float kGap = 17.0f;
   constexpr float kWallHeight = 30.0f;
   constexpr float kBoardHeight = 1.0f;
   const float x = kHalfWidth + kGap, z = kHalfLength + kGap;
@@ -466,7 +467,7 @@ class PhotoStage final : public eng::Component {
       for (eng::SceneObject* o : runtime().FindGameObjectsWithTag("PlayerTeam1")) b->lastOwner = o;
       b->owner = nullptr;
       b->body()->SetPosition({1.8f, 0.9f, kHalfLength - 9.0f});
-      b->body()->SetVelocity({0.6f, 1.2f, 24.0f});
+      b->body()->SetVelocity({0.6f, 3.2f, 24.0f});
     }
     if (cornerAt >= 0.0f && now >= cornerAt) {
       cornerAt = -1.0f;

@@ -204,10 +204,7 @@ std::function<void()> GoogleAdMobController::HandedOverTo(Handler handler, const
   };
 }
 
-void GoogleAdMobController::NotReady() {
-  eng::Log(std::string("No rewarded ad at hand: ") + kNotReadyToast);
-  OrvoBridge::ToastMessage(kNotReadyToast);
-}
+void GoogleAdMobController::NotReady() { OrvoBridge::ToastMessage(kNotReadyToast); }
 
 // ------------------------------------------------------------------------------------------------ banner
 

@@ -98,26 +98,33 @@ TEST_F(MatchLook, AShotPressesTheBackNetOutwardAndNoStringComesIn) {
 }
 
 TEST_F(MatchLook, EveryCameraStandsInsideTheStadium) {
-  // The corner view stands 15 behind and 3 above a taker on a corner spot facing the middle; the trailing view
-  // 17 behind the ball at either goal line.
+  // The corner view stands 15 behind and 3 above a taker on a corner spot, facing the middle or along the
+  // goal line; the trailing view 17 behind the ball at either goal line.
   std::vector<glm::vec3> cameras;
   for (const float x : {-kHalfWidth, kHalfWidth})
     for (const float z : {-kHalfLength, kHalfLength}) {
       const glm::vec3 taker{x, 0.0f, z};
-      cameras.push_back(taker - glm::normalize(-taker) * 15.0f + glm::vec3(0.0f, 3.0f, 0.0f));
+      for (const glm::vec3 facing : {glm::normalize(-taker), glm::vec3(-x / std::abs(x), 0.0f, 0.0f)})
+        cameras.push_back(taker - facing * 15.0f + glm::vec3(0.0f, 3.0f, 0.0f));
     }
-  for (const float z : {-kHalfLength, kHalfLength}) cameras.push_back({0.0f, 8.0f, z - 17.0f});
-  const glm::vec3 left = runtime->Find("StandLeft")->transform().position();
-  const glm::vec3 own = runtime->Find("StandOwn")->transform().position();
-  eng::SceneObject* grass = runtime->Find("Grass");
-  const glm::vec3 grassSize = grass->GetComponent<eng::Renderer>()->size;
+  for (const float z : {-kHalfLength, kHalfLength}) cameras.push_back({0.0f, 9.0f, z - 17.0f});
+  const float standX = std::abs(runtime->Find("StandLeft")->transform().position().x);
+  const float standZ = std::abs(runtime->Find("StandOwn")->transform().position().z);
+  const float boardX = std::abs(runtime->Find("HoardingLeft")->transform().position().x);
+  const float boardZ = std::abs(runtime->Find("HoardingOwn")->transform().position().z);
+  const glm::vec3 grass = runtime->Find("Grass")->GetComponent<eng::Renderer>()->size;
   for (const glm::vec3& c : cameras) {
-    EXPECT_LT(std::abs(c.x), std::abs(left.x) - 2.0f) << c.x << ", " << c.z;
-    EXPECT_LT(std::abs(c.z), std::abs(own.z) - 2.0f) << c.x << ", " << c.z;
+    SCOPED_TRACE(testing::Message() << "camera at " << c.x << ", " << c.z);
+    EXPECT_LT(std::abs(c.x), standX - 2.0f);
+    EXPECT_LT(std::abs(c.z), standZ - 2.0f);
+    if (c.y < 5.0f) {  // the low corner view looks over the pitch, not at the back of a hoarding
+      EXPECT_LT(std::abs(c.x), boardX);
+      EXPECT_LT(std::abs(c.z), boardZ);
+    }
   }
-  // The grass reaches past the hoardings (8 beyond the lines) on every side.
-  EXPECT_GT(grassSize.x / 2.0f, kHalfWidth + 10.0f);
-  EXPECT_GT(grassSize.z / 2.0f, kHalfLength + 10.0f);
+  // The grass reaches past the hoardings on every side.
+  EXPECT_GT(grass.x / 2.0f, boardX);
+  EXPECT_GT(grass.z / 2.0f, boardZ);
   ASSERT_NE(eng::Camera::main(), nullptr);
   EXPECT_TRUE(eng::Camera::main()->drawSky);
 }

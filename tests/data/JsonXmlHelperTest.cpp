@@ -162,6 +162,24 @@ TEST_F(JsonXmlHelperTest, MissingXmlFileLogsFileNotExist) {
   errorsExpected = true;
 }
 
+TEST_F(JsonXmlHelperTest, OversizedFilesAreRefusedUnreadNamingThemselves) {
+  const std::string json = dir.Write("JSON/games.json", "{}");
+  const std::string xml = dir.Write("XML/games.xml", "<GameList/>");
+  std::filesystem::resize_file(json, 300u << 20);
+  std::filesystem::resize_file(xml, 300u << 20);
+  GameList list = Sample();
+  for (const auto& [load, file] : {std::pair{+[](GameList& l) { JsonXmlHelper::LoadFromJson(l, "games"); }, json},
+                                   std::pair{+[](GameList& l) { JsonXmlHelper::LoadFromXml(l, "games"); }, xml}}) {
+    try {
+      load(list);
+      ADD_FAILURE() << "read " << file;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(file + ": is larger than 4096 KB", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(list, Sample());
+  }
+}
+
 TEST_F(JsonXmlHelperTest, UnwritableFileIsAnError) {
   dir.Write("JSON", "a file where the folder should be");
   EXPECT_THROW(JsonXmlHelper::SetToJson(Sample(), "games"), std::runtime_error);

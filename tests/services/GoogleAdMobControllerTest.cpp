@@ -16,6 +16,8 @@
 #include "services/GoogleAdMobController.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoSettings.h"
+#include "services/OrvoUI.h"
+#include "platform/ui/Text.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -342,16 +344,22 @@ TEST_F(GoogleAdMobControllerTest, ARewardedVideoPaysOnTheMainThreadOnlyWhenWatch
 }
 
 TEST_F(GoogleAdMobControllerTest, WithoutARewardedAdThePlayerIsToldItIsNotReady) {
+  eng::Text* toast = nullptr;
+  runtime->Build([&] {
+    eng::SceneObject& o = runtime->CreateObject("Overlay");
+    toast = &runtime->CreateObject("textToastMsg", &o.transform()).AddComponent<eng::Text>();
+    o.AddComponent<OrvoUI>().textToastMsg = toast;
+  });
   Publish(0);
   Frames(10);
   asker->Ask();
+  EXPECT_EQ(toast->text(), "Rewarded ad is not ready yet.");
+  toast->SetText("");
   asker->AskInterstitial();
+  EXPECT_EQ(toast->text(), "Rewarded ad is not ready yet.");
   Frames(10);
   EXPECT_FALSE(overlay().presenting());
   EXPECT_EQ(asker->rewards, 0);
-  int toasts = 0;
-  for (const eng::LogEntry& e : log.entries()) toasts += e.text.find("Rewarded ad is not ready yet.") != std::string::npos;
-  EXPECT_EQ(toasts, 2);
 }
 
 TEST_F(GoogleAdMobControllerTest, ARewardedVideoThatCannotShowIsReplacedAndPaysNothing) {

@@ -24,3 +24,36 @@ TEST(OrvoBridgeTest, WithoutAnAdControllerRequestsDoNothingAndLeaveThePacingAlon
 }
 
 }  // namespace
+
+#include "platform/core/Settings.h"
+#include "platform/device/Application.h"
+
+namespace {
+
+TEST(OrvoBridgeTest, RateAndTheChannelOpenTheirPagesAndAPictureBecomesAFreshCentredSprite) {
+  eng::Settings::Clear();
+  eng::Settings::Set("storePagePrefix", "https://play.example.com/store/apps/details?id=");
+  eng::Settings::Set("packageId", "com.orvo.worldsoccer");
+  eng::Settings::Set("channelPageUrl", "https://video.example.com/@orvogames?sub_confirmation=1");
+  OrvoBridge::ResetForNewRun();
+  eng::Application::ClearOpened();
+  OrvoBridge::Rate();
+  OrvoBridge::ButtonYouTubeSubscribe();
+  ASSERT_EQ(eng::Application::OpenedUrls().size(), 2u);
+  EXPECT_EQ(eng::Application::OpenedUrls()[0], "https://play.example.com/store/apps/details?id=com.orvo.worldsoccer");
+  EXPECT_EQ(eng::Application::OpenedUrls()[1], "https://video.example.com/@orvogames?sub_confirmation=1");
+  eng::Application::ClearOpened();
+  eng::Settings::Clear();
+
+  eng::Texture2D picture(3, 2);
+  picture.SetPixel(2, 1, eng::Color::FromBytes(10, 20, 30, 40));
+  auto sprite = OrvoBridge::ConvertTextureToSprite(picture);
+  ASSERT_TRUE(sprite);
+  EXPECT_NE(sprite->texture.get(), &picture);
+  EXPECT_EQ(sprite->w, 3);
+  EXPECT_EQ(sprite->h, 2);
+  EXPECT_EQ(sprite->pivot, glm::vec2(0.5f));
+  EXPECT_EQ(sprite->texture->rgba(), picture.rgba());
+}
+
+}  // namespace

@@ -108,6 +108,9 @@ void AdOverlay::Awake() {
   eng::SceneObject& c = runtime().CreateObject("AdCanvas", &transform());
   c.AddComponent<eng::Canvas>().SetSortOrder(kSortOrder);
   canvas_ = &c;
+  // Two layers, so a full-screen ad always covers the banners, whichever came first.
+  banners_ = &Fill(c, "AdBanners");
+  fullScreen_ = &Fill(c, "AdFullScreenLayer");
 }
 
 void AdOverlay::OnDestroy() {
@@ -123,8 +126,8 @@ float AdOverlay::Scale() const {
 void AdOverlay::AddBanner(const std::shared_ptr<BannerView>& banner) {
   for (Strip& s : strips_)
     if (s.banner.lock() == banner) return;
-  if (!canvas_) return;
-  eng::SceneObject& o = Child(*canvas_, "AdBanner");
+  if (!banners_) return;
+  eng::SceneObject& o = Child(*banners_, "AdBanner");
   Block(o, eng::Color::FromBytes(245, 245, 240), true);
   auto& button = o.AddComponent<eng::Button>();
   std::weak_ptr<BannerView> weak = banner;
@@ -175,7 +178,7 @@ void AdOverlay::LayOutStrip(Strip& strip, const BannerView& banner) {
 }
 
 bool AdOverlay::Present(FullScreenContent content) {
-  if (presenting() || !canvas_) return false;
+  if (presenting() || !fullScreen_) return false;
   content_ = std::move(content);
   elapsed_ = 0.0f;
   completed_ = false;
@@ -195,7 +198,7 @@ bool AdOverlay::Present(FullScreenContent content) {
 void AdOverlay::BuildPage() {
   const float k = Scale();
   const Kind kind = content_.kind;
-  eng::SceneObject& page = Fill(*canvas_, "AdFullScreen");
+  eng::SceneObject& page = Fill(*fullScreen_, "AdFullScreen");
   page_ = &page;
   const bool textOnly = kind == Kind::TextInterstitial || kind == Kind::Inspector;
   // The backdrop catches every touch, so input goes to the ad and not to the game under it.

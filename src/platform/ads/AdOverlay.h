@@ -75,6 +75,8 @@ class AdOverlay final : public eng::Component {
   float Scale() const;
 
   eng::Ref<eng::SceneObject> canvas_;
+  eng::Ref<eng::SceneObject> banners_;
+  eng::Ref<eng::SceneObject> fullScreen_;
   std::vector<Strip> strips_;
   eng::Ref<eng::SceneObject> page_;
   eng::Ref<eng::SceneObject> closeButton_;

@@ -56,7 +56,8 @@ void main() {
 }
 )";
 
-// A full-screen triangle; each pixel's view ray picks its colour between the horizon and the zenith.
+// A full-screen triangle on the far plane; each pixel's view ray picks its colour between the horizon and the
+// zenith.
 const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
 out vec3 vRay;
@@ -301,7 +302,6 @@ void SceneRenderer::FlushBatches() {
 
 void SceneRenderer::DrawSky(const Camera& camera) {
   const Color h = camera.backgroundColor, z = camera.skyZenith;
-  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glUseProgram(skyProgram_);
   const glm::mat4 inv = glm::inverse(viewProj_);
@@ -336,7 +336,6 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
 
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  if (camera->drawSky) DrawSky(*camera);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glUseProgram(program_);
@@ -374,6 +373,11 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
   }
 
   FlushBatches();
+  // The sky goes in after the opaque scene, at the far plane: only the pixels nothing covers are shaded.
+  if (camera->drawSky) {
+    DrawSky(*camera);
+    glUseProgram(program_);
+  }
   DrawShadows(runtime, groundY);
 
   std::sort(translucent_.begin(), translucent_.end(),

@@ -651,11 +651,17 @@ struct PhysicsWorld::Impl {
 
   // --------------------------------------------------------------------------------------- colliders
 
-  /// A clean record, from the spares when there is one (its lists keep their room).
-  std::unique_ptr<ColliderNative> TakeRecord() {
+  /// A clean record, from the spares when there is one (its lists keep their room): the collider's own from
+  /// when it was last registered if it is there (a collider switched off and on gets the lists sized for it).
+  std::unique_ptr<ColliderNative> TakeRecord(const Collider& col) {
     if (spare.empty()) return std::make_unique<ColliderNative>();
-    std::unique_ptr<ColliderNative> r = std::move(spare.back());
-    spare.pop_back();
+    auto pick = std::find_if(spare.rbegin(), spare.rend(), [&](const auto& r) { return r->collider == &col; });
+    if (pick == spare.rend())  // else the one with the most room for nearby triggers
+      pick = std::max_element(spare.rbegin(), spare.rend(), [](const auto& a, const auto& b) {
+        return a->nearTriggers.capacity() < b->nearTriggers.capacity();
+      });
+    std::unique_ptr<ColliderNative> r = std::move(*pick);
+    spare.erase(std::next(pick).base());
     std::vector<std::uint32_t> near = std::move(r->nearTriggers);
     std::vector<PoseKey> key = std::move(r->key);
     *r = ColliderNative{};
@@ -669,7 +675,7 @@ struct PhysicsWorld::Impl {
   void AddCollider(Collider& col) {
     if (col.native_) return;
     slotsDirty = true;
-    auto native = TakeRecord();
+    auto native = TakeRecord(col);
     ColliderNative* c = native.get();
     c->owner = &col;
     c->collider = &col;
@@ -1152,6 +1158,11 @@ struct PhysicsWorld::Impl {
     if (bodyTrigger)
       for (auto& cp : colliders)
         if (!cp->body && !cp->trigger && cp->owner) staticSlots.push_back(SlotOf(*cp));
+    // Every solid on a body gets room for all triggers now, also a dynamic one that may turn kinematic later
+    // (the ball when it is carried): its nearby-trigger list then never grows in play.
+    for (auto& cp : colliders)
+      if (cp->body && !cp->trigger && cp->nearTriggers.capacity() < triggerSlots.size())
+        cp->nearTriggers.reserve(triggerSlots.size());
     const auto same = [](const Slot& a, const Slot& b) {
       return a.collider == b.collider && a.id == b.id && Same(a.lo, b.lo) && Same(a.hi, b.hi);
     };

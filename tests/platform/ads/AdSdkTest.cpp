@@ -309,6 +309,29 @@ TEST_F(AdSdkTest, ALoadedBannerShowsAtItsPositionUntilHiddenOrDestroyed) {
   ASSERT_TRUE(Tap("AdCloseButton"));
   EXPECT_EQ(events, (std::vector<std::string>{"Opening", "Closed"}));
 
+  // A full-screen ad covers the strip, even one shown before the banner loaded.
+  auto later = std::make_shared<ads::BannerView>("unit/banner", ads::AdSize::Banner(), ads::AdPosition::Bottom);
+  auto ad = std::make_shared<ads::InterstitialAd>("unit/int");
+  ad->LoadAd({});
+  ASSERT_GE(FramesUntil([&] { return ad->IsLoaded(); }), 0);
+  ad->Show();
+  later->LoadAd({});
+  ASSERT_GE(FramesUntil([&] { return later->IsShowing(); }), 0);
+  Frames(1);
+  int stripAt = -1, pageAt = -1;
+  const auto& drawn = runtime->Get<eng::UiSystem>().DrawList();
+  for (int i = 0; i < static_cast<int>(drawn.size()); ++i) {
+    if (drawn[i].graphic->gameObject().name() == "AdBanner") stripAt = i;
+    if (drawn[i].graphic->gameObject().name() == "AdFullScreen") pageAt = i;
+  }
+  EXPECT_GE(stripAt, 0);
+  EXPECT_GT(pageAt, stripAt) << "the full-screen ad is drawn over the strip";
+  const eng::UiHit hit = runtime->Get<eng::UiSystem>().Raycast({640, 50});
+  ASSERT_NE(hit.element, nullptr);
+  EXPECT_EQ(hit.element->gameObject().name(), "AdFullScreen");
+  later->Destroy();
+  overlay().Close();
+
   banner->Destroy();
   Frames(2);
   EXPECT_EQ(runtime->Find("AdBanner"), nullptr);

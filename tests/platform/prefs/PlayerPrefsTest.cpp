@@ -357,6 +357,7 @@ struct DiskFaultCase {
   std::function<void(test::FaultyDisk::Faults&)> fault;
   bool duringPlay;        // the fault starts after the profile opened well
   bool profileReadable;   // the run goes on with the profile as it was (else from defaults)
+  bool inBatch = false;   // the write that meets the fault is part of a batch
 };
 
 TEST_F(PrefsTest, FaultsOtherThanDamageKeepTheFileAndPlayOnFromMemory) {
@@ -373,6 +374,7 @@ TEST_F(PrefsTest, FaultsOtherThanDamageKeepTheFileAndPlayOnFromMemory) {
        [](auto&) {}, false, false},
       {"a full disk on a write", {}, [](auto& f) { f.write = SQLITE_FULL; }, true, true},
       {"a failing disk on a write", {}, [](auto& f) { f.write = SQLITE_IOERR_WRITE; }, true, true},
+      {"a full disk when a batch commits", {}, [](auto& f) { f.write = SQLITE_FULL; }, true, true, true},
   };
   for (const DiskFaultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -390,10 +392,15 @@ TEST_F(PrefsTest, FaultsOtherThanDamageKeepTheFileAndPlayOnFromMemory) {
       if (c.duringPlay) {
         EXPECT_EQ(PlayerPrefs::FilePath(), file);
         c.fault(disk.faults);
-        if (c.profileReadable)
+        if (c.inBatch) {
+          PlayerPrefs::Batch purchase;
           PlayerPrefs::SetInt("Coins", 300);
-        else
+          PlayerPrefs::SetString("PlayerCountry", PlayerPrefs::GetString("PlayerCountry") + "!");
+        } else if (c.profileReadable) {
+          PlayerPrefs::SetInt("Coins", 300);
+        } else {
           PlayerPrefs::GetInt("Coins");
+        }
       }
       ASSERT_EQ(log.Count(eng::LogLevel::Error), 1) << log.Text(eng::LogLevel::Error);
       const std::string line = log.entries().back().text;
@@ -402,7 +409,9 @@ TEST_F(PrefsTest, FaultsOtherThanDamageKeepTheFileAndPlayOnFromMemory) {
       EXPECT_EQ(PlayerPrefs::FilePath(), "");
       if (c.profileReadable) {
         EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 300);
-        EXPECT_EQ(PlayerPrefs::GetString("PlayerCountry"), "Brazil");
+        EXPECT_EQ(PlayerPrefs::GetString("PlayerCountry"), c.inBatch ? "Brazil!" : "Brazil")
+            << "the batch goes on whole in memory";
+        EXPECT_TRUE(PlayerPrefs::HasKey("MyStaminaPlayer1"));
       }
       // Play goes on from memory without another word.
       PlayerPrefs::SetInt("Coins", 310);

@@ -209,6 +209,41 @@ TEST(SerialJson, DeepNestingIsRefusedNotFollowed) {
   EXPECT_THROW(eng::FromJson(deepMember, league), eng::ParseError);
 }
 
+TEST(SerialJson, TextsOfCountlessValuesAreRefusedBeforeTheyFillMemory) {
+  std::string many = "[0";
+  for (int i = 0; i < 200000; ++i) many += ",0";
+  many += "]";
+  std::vector<int> target{7};
+  try {
+    eng::FromJson(many, target);
+    FAIL() << "read 200001 values";
+  } catch (const eng::ParseError& e) {
+    EXPECT_EQ(e.problem(), "more than 200000 values");
+    EXPECT_EQ(e.column(), 400000);  // the array itself is the first value
+  }
+  EXPECT_EQ(target, std::vector<int>{7});
+}
+
+TEST(SerialXml, DeepOrCountlessElementsAreRefused) {
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "<a>";
+  for (int i = 0; i < 20000; ++i) deep += "</a>";
+  std::string many = "<League>";
+  for (int i = 0; i < 200001; ++i) many += "<b/>";
+  many += "</League>";
+  League league;
+  for (const auto& [text, problem] : {std::pair{deep, "nested deeper than 256 levels"},
+                                      std::pair{many, "more than 200000 nodes"}}) {
+    try {
+      eng::FromXml(text, league);
+      ADD_FAILURE() << problem;
+    } catch (const eng::ParseError& e) {
+      EXPECT_EQ(e.problem(), problem);
+      EXPECT_GT(e.column(), 700);
+    }
+  }
+}
+
 TEST(SerialXml, StandardFormHasTypeRootFieldElementsAndListItems) {
   League league;
   league.title = "a<b";
