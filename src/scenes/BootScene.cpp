@@ -16,7 +16,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "data/GameData.h"
-#include "menus/MenuWF.h"
 #include "scenes/SceneParts.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
@@ -314,7 +313,5 @@ eng::SceneObject& BuildServicesObjects(eng::Runtime& rt) {
 
 void RegisterBootScene() {
   eng::Runtime::RegisterScene(kBootSceneName, BuildBoot);
-  // The menus ask for the rating prompt through this hook.
-  MenuWF::inAppReview = [](eng::Runtime& rt) { MakeInAppReview(rt); };
   eng::Runtime::RegisterScene("Services_Showcase", BuildShowcase);
 }
