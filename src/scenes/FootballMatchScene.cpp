@@ -244,18 +244,6 @@ Hud BuildHud(eng::Runtime& rt, InGameState_Script& director, Sphere& ball) {
   hud.root = &root;
   const glm::vec2 top{0.5f, 1.0f};
 
-  // Score board: one panel behind both flags, both scores and the clock (the clock comes with the environment).
-  SceneObject& board = UiObject(rt, "ScorePanel", root, top, {0.0f, -40.0f}, {480.0f, 60.0f});
-  AddImage(board, Color{0.03f, 0.06f, 0.16f, 0.92f}).SetSprite(HudPictures::Panel());
-  SceneObject& flagYou = UiObject(rt, "FlagYou", board, {0.5f, 0.5f}, {-190.0f, 0.0f}, {54.0f, 36.0f});
-  director.imgFlagYou = &AddImage(flagYou, Color::White());
-  SceneObject& flagOpp = UiObject(rt, "FlagOpponent", board, {0.5f, 0.5f}, {190.0f, 0.0f}, {54.0f, 36.0f});
-  director.imgFlagOpponent = &AddImage(flagOpp, Color::White());
-  SceneObject& scoreYou = UiObject(rt, "ScoreYou", board, {0.5f, 0.5f}, {-122.0f, 0.0f}, {56.0f, 52.0f});
-  director.score_eq1_t = &AddText(scoreYou, "0", 40);
-  SceneObject& scoreOpp = UiObject(rt, "ScoreOpponent", board, {0.5f, 0.5f}, {122.0f, 0.0f}, {56.0f, 52.0f});
-  director.score_eq2_t = &AddText(scoreOpp, "0", 40);
-
   // Countdown captions 3, 2, 1, GO (shown one at a time by the director).
   const char* counts[] = {"3", "2", "1", "GO!"};
   for (int i = 0; i < 4; ++i) {
@@ -321,6 +309,19 @@ Hud BuildHud(eng::Runtime& rt, InGameState_Script& director, Sphere& ball) {
   auto& pause = AddRoundButton(rt, "PauseButton", root, {1.0f, 1.0f}, {-50.0f, -40.0f}, 64.0f,
                                HudPictures::PauseIcon(), Color{0.03f, 0.06f, 0.16f, 0.8f});
   pause.onClick.AddListener([dir] { if (dir) dir->PauseGame(); }, &director);
+
+  // Score board: one panel behind both flags, both scores and the clock (the clock comes with the environment),
+  // drawn over the controls.
+  SceneObject& board = UiObject(rt, "ScorePanel", root, top, {0.0f, -40.0f}, {480.0f, 60.0f});
+  AddImage(board, Color{0.03f, 0.06f, 0.16f, 0.92f}).SetSprite(HudPictures::Panel());
+  SceneObject& flagYou = UiObject(rt, "FlagYou", board, {0.5f, 0.5f}, {-190.0f, 0.0f}, {54.0f, 36.0f});
+  director.imgFlagYou = &AddImage(flagYou, Color::White());
+  SceneObject& flagOpp = UiObject(rt, "FlagOpponent", board, {0.5f, 0.5f}, {190.0f, 0.0f}, {54.0f, 36.0f});
+  director.imgFlagOpponent = &AddImage(flagOpp, Color::White());
+  SceneObject& scoreYou = UiObject(rt, "ScoreYou", board, {0.5f, 0.5f}, {-122.0f, 0.0f}, {56.0f, 52.0f});
+  director.score_eq1_t = &AddText(scoreYou, "0", 40);
+  SceneObject& scoreOpp = UiObject(rt, "ScoreOpponent", board, {0.5f, 0.5f}, {122.0f, 0.0f}, {56.0f, 52.0f});
+  director.score_eq2_t = &AddText(scoreOpp, "0", 40);
 
   return hud;
 }

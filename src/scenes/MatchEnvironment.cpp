@@ -411,8 +411,8 @@ void BuildStand(eng::Runtime& rt, const std::string& name, glm::vec3 front, glm:
   slope.castShadow = false;
 
   const float top = kStandFront + kStandRise;
-  box("Back", front + outward * (kStandRun + 0.5f) + glm::vec3(0.0f, (top + 4.0f) / 2.0f, 0.0f),
-      {1.0f, top + 4.0f, length}, concrete);
+  // Only the part of the back wall above the last row shows from inside the stadium.
+  box("Back", front + outward * (kStandRun + 0.5f) + glm::vec3(0.0f, top + 1.5f, 0.0f), {1.0f, 5.0f, length}, concrete);
   box("Roof", front + outward * (kStandRun * 0.62f) + glm::vec3(0.0f, top + 4.0f, 0.0f),
       {kStandRun * 0.8f, 0.5f, length}, Color::FromBytes(200, 204, 212));
   box("RoofEdge", front + outward * (kStandRun * 0.22f) + glm::vec3(0.0f, top + 3.6f, 0.0f),

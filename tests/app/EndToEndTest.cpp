@@ -163,14 +163,14 @@ TEST(EndToEnd, AScriptedMatchPlaysInAWindow) {
   EXPECT_GT(mostDrawCalls, 0);
   EXPECT_LE(mostDrawCalls, 60);
 
-  // The score digits during the countdown are the same pixels as the same score drawn alone after it:
-  // no glyph of another atlas ever stands in for them.
+  // The score digits (and the white pause icon) during the countdown are the same pixels as the same HUD drawn
+  // alone after it: no glyph of another atlas ever stands in for them.
   const Shot alone(settled);
   ASSERT_TRUE(alone.ok());
   for (const std::string& path : growing) {
     const Shot during(path);
     ASSERT_TRUE(during.ok()) << path;
-    for (const char* box : {"ScoreYou", "ScoreOpponent"}) {
+    for (const char* box : {"ScoreYou", "ScoreOpponent", "PauseButton"}) {
       const int digit = alone.Count(hud[box], Bright);
       EXPECT_GT(digit, 15) << box;
       EXPECT_LE(during.Differ(alone, hud[box], Bright), digit / 20) << box << " in " << path;

@@ -67,6 +67,12 @@ CanvasRenderer::CanvasRenderer(TextureCache& textures, FontLibrary& fonts) : tex
   white_.Upload(1, 1, white, false, false, false);
   batch_.reserve(4096);
   glyphs_.reserve(512);
+  // Every atlas baked so far goes to the GPU now, not in the middle of a frame.
+  for (const auto& a : fonts_.atlases()) {
+    Texture t;
+    t.Upload(a->width(), a->height(), a->pixels().data(), true, false, false);
+    fontTextures_.push_back(std::move(t));
+  }
 }
 
 CanvasRenderer::~CanvasRenderer() {

@@ -237,6 +237,7 @@ bool DesktopFrontend::Open(const DesktopConfig& config, std::string& error) {
 
   if (!im.fonts.Load(config.fontRegular, config.fontBold))
     LogWarning("fonts: cannot read " + config.fontRegular + " or " + config.fontBold + "; texts are not drawn");
+  im.fonts.BakeAll();
   try {
     im.scene = std::make_unique<gl::SceneRenderer>(im.textures);
     im.scene->SetPitchMarkings(config.pitch);

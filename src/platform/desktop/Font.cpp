@@ -162,6 +162,12 @@ int FontLibrary::BakedSizeFor(float pixelSize) {
   return kMaxBaked;
 }
 
+void FontLibrary::BakeAll() {
+  float scale = 1.0f;
+  for (const bool bold : {false, true})
+    for (const int size : kBakedSizes) Get(bold, static_cast<float>(size), scale);
+}
+
 const FontAtlas* FontLibrary::Get(bool bold, float pixelSize, float& scale) {
   if (!loaded()) return nullptr;
   const int size = BakedSizeFor(pixelSize);

@@ -74,6 +74,8 @@ class FontLibrary {
   bool Load(const std::string& regularPath, const std::string& boldPath);
   bool loaded() const { return !regular_.empty() && !bold_.empty(); }
 
+  /// Bakes every size of both faces now (so drawing never bakes, and memory stays flat while texts grow).
+  void BakeAll();
   /// The atlas for the face nearest the pixel size, and the scale to apply to its quads.
   const FontAtlas* Get(bool bold, float pixelSize, float& scale);
   /// Atlases baked so far (each gets one GL texture).

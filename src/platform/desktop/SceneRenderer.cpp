@@ -158,7 +158,8 @@ const Texture& TextureCache::Get(const std::shared_ptr<Texture2D>& t) {
     // An address reused by a new texture, or new pixels: upload again.
     e.source = t;
     e.version = t->version();
-    e.texture.Upload(t->width(), t->height(), t->rgba().data(), false, false, false);
+    // Mipmapped: the crowd and the flags are seen small and far, and sample faster and cleaner from a mip.
+    e.texture.Upload(t->width(), t->height(), t->rgba().data(), false, true, false);
   }
   return e.texture;
 }
