@@ -186,6 +186,8 @@ void Animator::UnregisterEvents(const Component& owner) {
 bool Animator::OwnerGone(const Component& owner) const { return owner.destroyPending(); }
 
 void Animator::FireEvent(const std::string& name) {
+  // The name lives in the controller, which a handler may replace.
+  const std::shared_ptr<const AnimatorController> keep = controller_;
   ++firing_;
   for (std::size_t i = 0; i < handlers_.size(); ++i) {
     EventHandler& h = handlers_[i];
@@ -244,8 +246,8 @@ bool Animator::TakeTransition(bool atClipEnd) {
 
 void Animator::Advance(float dt) {
   if (!controller_ || !(dt > 0)) return;
-  // An event may replace the controller; keep this one alive until the step is over.
-  const std::shared_ptr<const AnimatorController> keep = controller_;
+  // An event may replace the controller: FireEvent keeps it alive while handlers run, and a replacement changes
+  // the state serial, which ends this step before the old states are read again.
   TakeTransition(false);
   float remaining = dt;  // seconds of game time left in this step
   for (int pass = 0; pass < kMaxPassesPerStep && state_ >= 0; ++pass) {
