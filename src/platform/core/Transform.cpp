@@ -91,11 +91,6 @@ glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWor
 // Points and rotations go through the parent chain as position, rotation and scale (no 4x4 matrices):
 // the match asks for world poses thousands of times a frame (the most asked are inline in the header).
 
-void Transform::SetPosition(const glm::vec3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  ++version_;
-}
-
 void Transform::SetRotation(const glm::quat& q) {
   const glm::quat n = glm::normalize(q);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * n) : n;
@@ -114,9 +109,6 @@ glm::vec3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
 void Transform::SetForward(const glm::vec3& direction) { LookAt(position() + direction); }
 

@@ -127,6 +127,15 @@ inline glm::quat Transform::rotation() const {
   return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
 
+inline void Transform::SetPosition(const glm::vec3& p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  ++version_;
+}
+
+inline glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+inline glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+inline glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
 inline glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
   const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
   return parent_ ? parent_->TransformPoint(inParent) : inParent;
