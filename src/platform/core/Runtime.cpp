@@ -217,17 +217,6 @@ void Runtime::NotifyPause(bool paused) {
   }
 }
 
-void Runtime::ForEachComponent(SceneObject& object, const char* hook, const std::function<void(Component&)>& fn) {
-  if (object.destroyPending_ || !object.activeInHierarchy()) return;
-  // Hooks may add components; iterate by index over the ones present now.
-  const size_t n = object.components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component& c = *object.components_[i];
-    if (!(c.hooks_ & hooks::kContacts) || !c.awoken_ || c.destroyPending_) continue;
-    Call(c, hook, [&] { fn(c); });
-  }
-}
-
 void Runtime::ReportHookError(Component& c, const char* hook, const char* what) {
   std::string text = c.gameObject().name();
   text += " (";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentHooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
@@ -155,7 +156,18 @@ class Runtime {
   }
   /// Collision and trigger delivery: calls fn on every component of an active object whose class overrides a
   /// collision or trigger hook (the others would only run the empty defaults).
-  void ForEachComponent(SceneObject& object, const char* hook, const std::function<void(Component&)>& fn);
+  /// A template, not a std::function: contacts are delivered many times a step.
+  template <class F>
+  void ForEachComponent(SceneObject& object, const char* hook, F&& fn) {
+    if (object.destroyPending_ || !object.activeInHierarchy()) return;
+    // Hooks may add components; iterate by index over the ones present now.
+    const size_t n = object.components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component& c = *object.components_[i];
+      if (!(c.hooks_ & hooks::kContacts) || !c.awoken_ || c.destroyPending_) continue;
+      Call(c, hook, [&] { fn(c); });
+    }
+  }
 
   // Routines and timers (used by Component).
   RoutineId StartRoutine(Component& owner, Routine routine);
