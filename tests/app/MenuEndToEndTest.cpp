@@ -109,12 +109,14 @@ TEST(MenuEndToEnd, TheGameAroundTheMatchOnOneProfile) {
   ASSERT_EQ(pages.size(), 4u);
 
   // 1. A fresh profile: the chooser, Brazil, the game-mode page, a quick match of 15 seconds, its result, home.
+  // The loading page fills 1% a step of game logic, and a 0.2 s frame runs as six of them: it shows from 3.0 s
+  // for about 3.3 s.
   const std::string first = dir.Write("first.txt",
                                       "1.0 tap listOfFlagButton5\n2.0 tap buttonPlayMenu\n3.0 tap buttonQuickMatch\n"
                                       "48.0 tap buttonHome\n");
   ASSERT_EQ(Game(dir, "--scene Menu --autopilot --set matchMinutes=0 --set matchSeconds=15 --script " + first +
                           " --screenshot 0.5:" + shot("chooser.png") + " --screenshot 1.5:" + shot("menu.png") +
-                          " --screenshot 2.5:" + shot("modes.png") + " --screenshot 13.0:" + shot("loading.png") +
+                          " --screenshot 2.5:" + shot("modes.png") + " --screenshot 4.5:" + shot("loading.png") +
                           " --screenshot 47.0:" + shot("result.png") + " --screenshot 49.5:" + shot("home.png") +
                           " --exit-after 50",
                  true),
