@@ -64,8 +64,8 @@ inline std::string DeadFolder() {
 }
 
 /// Runs frames of 1/60 s until done() holds, at most maxFrames (generous: a loaded machine answers slowly);
-/// between frames it waits a little for network
-/// activity so a fast headless loop does not run out of frames before the answer arrives.
+/// between frames it waits a little for network activity, so a fast headless loop does not run out of frames
+/// before the answer arrives.
 inline bool RunUntil(eng::Runtime& rt, const std::function<bool()>& done, int maxFrames = 12000) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
