@@ -137,13 +137,13 @@ MatchSetup LongMatch(std::uint64_t seed) {
 // switches, the ball's pose and velocities) with the number of steps it took; the child replays a chunk of
 // frames through the same steps while the live match waits, and answers with the time of each.
 
-struct NodeSpec {
+struct NodeCopy {
   int parent;  // index of the parent node, or -1
   glm::vec3 position;
   glm::quat rotation;
   glm::vec3 scale;
 };
-struct ColliderSpec {
+struct ColliderCopy {
   int node;
   eng::Collider::Kind kind;
   float radius, height;
@@ -152,13 +152,13 @@ struct ColliderSpec {
   bool trigger;
   eng::PhysicMaterial material;
 };
-struct BodySpec {
+struct BodyCopy {
   int node;
   float mass, drag, angularDrag;
   bool gravity, kinematic, continuous;
   glm::vec3 velocity;
 };
-using Pose = NodeSpec;  // the parent index unused
+using Pose = NodeCopy;  // the parent index unused
 struct ColliderState {
   bool on = false, trigger = false;
   int direction = 1;
@@ -234,12 +234,12 @@ class PhysicsRecorder {
       if (!holds || o->destroyPending()) continue;
       const int node = Node(o->transform());
       if (eng::RigidBody* b = o->GetComponent<eng::RigidBody>()) {
-        bodySpecs_.push_back({node, b->mass(), b->drag(), b->angularDrag(), b->useGravity(), b->isKinematic(),
+        bodyCopies_.push_back({node, b->mass(), b->drag(), b->angularDrag(), b->useGravity(), b->isKinematic(),
                               b->continuous(), b->velocity()});
         bodies_.emplace_back(b);
       }
       for (eng::Collider* c : o->GetComponents<eng::Collider>()) {
-        ColliderSpec s{node, c->kind(), 0, 0, 1, glm::vec3(1.0f), c->center(), c->isTrigger(), c->material()};
+        ColliderCopy s{node, c->kind(), 0, 0, 1, glm::vec3(1.0f), c->center(), c->isTrigger(), c->material()};
         if (auto* x = dynamic_cast<eng::SphereCollider*>(c)) s.radius = x->radius();
         if (auto* x = dynamic_cast<eng::CapsuleCollider*>(c)) {
           s.radius = x->radius();
@@ -247,14 +247,14 @@ class PhysicsRecorder {
           s.direction = x->direction();
         }
         if (auto* x = dynamic_cast<eng::BoxCollider*>(c)) s.size = x->size();
-        colliderSpecs_.push_back(s);
+        colliderCopies_.push_back(s);
         colliders_.emplace_back(c);
       }
     }
   }
 
-  bool WriteSpec(int fd) const {
-    return WriteVector(fd, nodeSpecs_) && WriteVector(fd, colliderSpecs_) && WriteVector(fd, bodySpecs_);
+  bool WriteCopies(int fd) const {
+    return WriteVector(fd, nodeCopies_) && WriteVector(fd, colliderCopies_) && WriteVector(fd, bodyCopies_);
   }
 
   void Reserve(size_t frames) {
@@ -304,7 +304,7 @@ class PhysicsRecorder {
     const int parent = t.parent() ? Node(*t.parent()) : -1;
     const int i = static_cast<int>(nodes_.size());
     nodes_.push_back(&t);
-    nodeSpecs_.push_back({parent, t.localPosition(), t.localRotation(), t.localScale()});
+    nodeCopies_.push_back({parent, t.localPosition(), t.localRotation(), t.localScale()});
     index_[&t] = i;
     return i;
   }
@@ -313,38 +313,38 @@ class PhysicsRecorder {
   std::vector<const eng::Transform*> nodes_;  // parents before children; the match destroys none of these
   std::vector<eng::Ref<eng::Collider>> colliders_;
   std::vector<eng::Ref<eng::RigidBody>> bodies_;
-  std::vector<NodeSpec> nodeSpecs_;
-  std::vector<ColliderSpec> colliderSpecs_;
-  std::vector<BodySpec> bodySpecs_;
+  std::vector<NodeCopy> nodeCopies_;
+  std::vector<ColliderCopy> colliderCopies_;
+  std::vector<BodyCopy> bodyCopies_;
   Chunk chunk_;
 };
 
-/// The bare side, in the child process: builds the world from the specs, then replays chunks.
+/// The bare side, in the child process: builds the world from the copies, then replays chunks.
 class BareWorld {
  public:
   bool Build(int fd) {
-    std::vector<NodeSpec> nodes;
-    std::vector<ColliderSpec> colliders;
-    std::vector<BodySpec> bodies;
+    std::vector<NodeCopy> nodes;
+    std::vector<ColliderCopy> colliders;
+    std::vector<BodyCopy> bodies;
     constexpr std::uint64_t kLimit = 1u << 16;
     if (!ReadVector(fd, nodes, kLimit) || !ReadVector(fd, colliders, kLimit) || !ReadVector(fd, bodies, kLimit))
       return false;
     // Parents come before their children; bodies and colliders sit on nodes that exist.
     for (size_t i = 0; i < nodes.size(); ++i)
       if (nodes[i].parent < -1 || nodes[i].parent >= static_cast<int>(i)) return false;
-    for (const BodySpec& b : bodies)
+    for (const BodyCopy& b : bodies)
       if (b.node < 0 || b.node >= static_cast<int>(nodes.size())) return false;
-    for (const ColliderSpec& c : colliders)
+    for (const ColliderCopy& c : colliders)
       if (c.node < 0 || c.node >= static_cast<int>(nodes.size())) return false;
     rt_.Build([&] {
-      for (const NodeSpec& n : nodes) {
+      for (const NodeCopy& n : nodes) {
         eng::SceneObject& o = rt_.CreateObject("Body", n.parent >= 0 ? nodes_[static_cast<size_t>(n.parent)] : nullptr);
         o.transform().SetLocalPosition(n.position);
         o.transform().SetLocalRotation(n.rotation);
         o.transform().SetLocalScale(n.scale);
         nodes_.push_back(&o.transform());
       }
-      for (const BodySpec& b : bodies) {
+      for (const BodyCopy& b : bodies) {
         auto& body = nodes_.at(static_cast<size_t>(b.node))->gameObject().AddComponent<eng::RigidBody>();
         body.SetMass(b.mass);
         body.SetDrag(b.drag);
@@ -355,7 +355,7 @@ class BareWorld {
         body.SetVelocity(b.velocity);
         bodies_.push_back(&body);
       }
-      for (const ColliderSpec& s : colliders) {
+      for (const ColliderCopy& s : colliders) {
         eng::SceneObject& o = nodes_.at(static_cast<size_t>(s.node))->gameObject();
         eng::Collider* c = nullptr;
         switch (s.kind) {
@@ -485,7 +485,7 @@ class FloorProcess {
     close(fromChild[1]);
     out_ = toChild[1];
     in_ = fromChild[0];
-    return recorder.WriteSpec(out_);
+    return recorder.WriteCopies(out_);
   }
   /// Sends a chunk and waits for the child's times (one per frame).
   bool Replay(const Chunk& chunk, std::vector<double>& micros) {

@@ -7,20 +7,29 @@
 #include "platform/core/Runtime.h"
 #include "platform/ui/RectTransform.h"
 
-size_t ControlBindings::TargetOf(std::string name) {
+size_t ControlBindings::TargetOf(const std::vector<std::string>& names) {
+  if (names.empty()) throw std::logic_error("a control needs at least one button name");
   for (size_t i = 0; i < targets_.size(); ++i)
-    if (targets_[i].name == name) return i;
-  if (targets_.size() >= kMaxTargets) throw std::logic_error("at most four HUD buttons can be bound");
-  targets_.push_back({std::move(name), kFirstPointer + static_cast<int>(targets_.size())});
+    if (targets_[i].names == names) return i;
+  if (targets_.size() >= kMaxTargets) throw std::logic_error("at most four HUD controls can be bound");
+  targets_.push_back({names, kFirstPointer + static_cast<int>(targets_.size())});
   return targets_.size() - 1;
 }
 
 void ControlBindings::Bind(eng::Key key, std::string buttonObject) {
-  bindings_.push_back({false, key, eng::GamepadButton::South, TargetOf(std::move(buttonObject))});
+  Bind(key, std::vector<std::string>{std::move(buttonObject)});
 }
 
 void ControlBindings::Bind(eng::GamepadButton button, std::string buttonObject) {
-  bindings_.push_back({true, eng::Key::None, button, TargetOf(std::move(buttonObject))});
+  Bind(button, std::vector<std::string>{std::move(buttonObject)});
+}
+
+void ControlBindings::Bind(eng::Key key, const std::vector<std::string>& anyOf) {
+  bindings_.push_back({false, key, eng::GamepadButton::South, TargetOf(anyOf)});
+}
+
+void ControlBindings::Bind(eng::GamepadButton button, const std::vector<std::string>& anyOf) {
+  bindings_.push_back({true, eng::Key::None, button, TargetOf(anyOf)});
 }
 
 void ControlBindings::Feed(eng::InputSystem& input) {
@@ -32,8 +41,11 @@ void ControlBindings::Feed(eng::InputSystem& input) {
       if (&targets_[b.target] == &t && (b.pad ? input.GetButton(b.button) : input.GetKey(b.key))) held = true;
     if (held && !t.pressed) {
       // Only a button that is on screen now can be pressed.
-      eng::SceneObject* object = runtime.Find(t.name);
-      auto* rect = object ? object->GetComponent<eng::RectTransform>() : nullptr;
+      eng::RectTransform* rect = nullptr;
+      for (const std::string& name : t.names) {
+        eng::SceneObject* object = runtime.Find(name);
+        if (object && (rect = object->GetComponent<eng::RectTransform>())) break;
+      }
       if (!rect) continue;
       t.at = rect->ScreenRect().center();
       input.PushPointer(t.pointerId, t.at, true);

@@ -69,6 +69,7 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   while (!frontend.quitRequested() && !eng::Application::quitRequested()) {
     frontend.PumpEvents(*runtime);
     const double now = frontend.Seconds();
+    // The frame as measured: the runtime clamps a stall and runs a long frame as several short steps.
     const float dt = options.frameTime > 0 ? options.frameTime
                      : options.fixedStep ? 1.0f / 60.0f : static_cast<float>(now - last);
     last = now;

@@ -113,7 +113,7 @@ void BuildShowcase(Runtime& rt) {
   AddShape(net, Shape::Mesh, glm::vec3(1.0f), Color{0.95f, 0.95f, 0.95f, 0.9f}, "net");
 
   const Color home = Color::FromBytes(230, 40, 40), away = Color::FromBytes(40, 90, 230);
-  struct FigureSpec {
+  struct ShowcaseFigure {
     const char* name;
     glm::vec3 pos;
     float yaw;
@@ -121,7 +121,7 @@ void BuildShowcase(Runtime& rt) {
     Color kit;
     const char* tag;
   };
-  const FigureSpec figures[] = {
+  const ShowcaseFigure figures[] = {
       {"Keeper", {0, 0.9f, -39}, 0, "goalkeeper_high_left", Color::FromBytes(250, 220, 30), "GoalKeeper"},
       {"Runner", {-5, 0.9f, -30}, 30, "run", home, "PlayerTeam1"},
       {"Shooter", {3, 0.9f, -31}, 200, "shoot", away, "OponentTeam"},
@@ -129,7 +129,7 @@ void BuildShowcase(Runtime& rt) {
       {"Stander", {-9, 0.9f, -34}, 120, "repose", away, "OponentTeam"},
       {"Guard", {0, 0.9f, -26}, 180, "guard", away, "OponentTeam"},
   };
-  for (const FigureSpec& f : figures) {
+  for (const ShowcaseFigure& f : figures) {
     SceneObject& o = rt.CreateObject(f.name);
     o.SetTag(f.tag);
     o.transform().SetPosition(f.pos);

@@ -33,6 +33,31 @@ OptionsResult& Fail(OptionsResult& r, std::string message) {
 
 }  // namespace
 
+std::string CheckPathAndSettingFlags(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i] ? argv[i] : "";
+    for (const std::string_view name : {"--data-dir", "--assets", "--set"}) {
+      std::string_view v;
+      if (arg == name) {
+        // A value left out must not take the next option (or nothing) as a directory.
+        v = i + 1 < argc && argv[i + 1] ? argv[++i] : "";
+        if (v.starts_with("--")) v = "";
+      } else if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+        v = arg.substr(name.size() + 1);
+      } else {
+        continue;
+      }
+      if (name == "--set") {
+        const size_t eq = v.find('=');
+        if (eq == std::string_view::npos || eq == 0) return "--set needs KEY=VALUE, not '" + std::string(v) + "'";
+      } else if (v.empty()) {
+        return std::string(name) + " needs a directory";
+      }
+    }
+  }
+  return {};
+}
+
 OptionsResult ParseOptions(int argc, char** argv) {
   OptionsResult r;
   AppOptions& o = r.options;

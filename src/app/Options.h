@@ -40,6 +40,11 @@ struct OptionsResult {
   bool ok() const { return error.empty(); }
 };
 
+/// Checks the flags AppPaths and Settings take out (--data-dir, --assets, --set) before they do: a directory left
+/// out or empty, or a setting without "KEY=", is a usage error, found before anything is opened or written.
+/// The problem, or empty when there is none.
+std::string CheckPathAndSettingFlags(int argc, char** argv);
+
 /// Parses the arguments left after AppPaths and Settings took theirs (argv[0] is the program).
 OptionsResult ParseOptions(int argc, char** argv);
 

@@ -96,17 +96,18 @@ bool ChooseTeams(const AppOptions& options, std::string& error) {
   return true;
 }
 
-/// The desktop controls: keys and pad buttons press the HUD buttons of the match.
+/// The desktop controls: keys and pad buttons press the HUD buttons of the match and the mini-game.
 std::shared_ptr<ControlBindings> MatchControls() {
   auto c = std::make_shared<ControlBindings>();
   c->Bind(eng::Key::Space, "PassButton");
   c->Bind(eng::Key::LeftControl, "KickButton");
-  c->Bind(eng::Key::Escape, "PauseButton");
+  const std::vector<std::string> pause{"PauseButton", "buttonPause"};  // the match's and the mini-game's
+  c->Bind(eng::Key::Escape, pause);
   c->Bind(eng::Key::Escape, "buttonResume");
   c->Bind(eng::GamepadButton::South, "PassButton");
   c->Bind(eng::GamepadButton::West, "KickButton");
   c->Bind(eng::GamepadButton::East, "KickButton");
-  c->Bind(eng::GamepadButton::Start, "PauseButton");
+  c->Bind(eng::GamepadButton::Start, pause);
   c->Bind(eng::GamepadButton::Start, "buttonResume");
   return c;
 }
@@ -118,6 +119,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--sim") return RunSimulator(argc, argv);
 
+  if (const std::string error = CheckPathAndSettingFlags(argc, argv); !error.empty()) {
+    std::fprintf(stderr, "soccer: %s\n%s", error.c_str(), UsageText(argv[0]).c_str());
+    return 2;
+  }
   eng::AppPaths::ConsumeArgs(argc, argv);
   const std::vector<std::string> overrides = eng::Settings::ConsumeArgs(argc, argv);
   const OptionsResult parsed = ParseOptions(argc, argv);

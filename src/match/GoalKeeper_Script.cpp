@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "data/AvatarManager.h"
 #include "data/HandOver.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr std::size_t kClipNameRoom = 32;  // characters: "goalkeeper_serve_high_hand" and the rest fit
+constexpr float kStraightSteer = 1e-3f;  // sine of the bearing below which a target counts as straight behind
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -125,9 +127,10 @@ float GoalKeeper_Script::SteerTo(const glm::vec3& target) {
   eng::Transform& t = transform();
   const glm::vec3 local = t.InverseTransformPoint(target);
   const float d = glm::length(local);
-  // A target exactly behind gives no sideways share at all; turning as for a target fully to the side keeps
-  // the keeper from running away from it in a straight line for ever.
-  const float steer = (local.x == 0.0f && local.z < 0.0f) ? 1.0f : (d > 0.0f ? local.x / d : 0.0f);
+  // A target (within a hair of) straight behind gives no sideways share to speak of; turning as for a target
+  // fully to the side keeps the keeper from running away from it in a straight line for ever.
+  const float share = d > 0.0f ? local.x / d : 0.0f;
+  const float steer = (std::abs(share) < kStraightSteer && local.z < 0.0f) ? 1.0f : share;
   if (steer != 0.0f) t.Rotate({0.0f, kTurnPerFrame * steer, 0.0f});
   t.SetPosition(t.position() + t.forward() * (kRunSpeed * eng::Time::deltaTime()));
   return d;

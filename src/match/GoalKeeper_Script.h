@@ -51,7 +51,7 @@ class GoalKeeper_Script final : public eng::Component {
   static constexpr float kHighDiveSpeed = 7.0f;
   static constexpr float kLowDiveSpeed = 4.0f;
 
-  // Fields, in the order the game's documents list them. References to other objects are weak.
+  // Fields. References to other objects are weak.
   std::string Name;                                  ///< display name, written by the squad setup
   EPlayerType playerType = EPlayerType::goalKeeper;  ///< roster role used to look up Name
   int uniqueId = 0;                                  ///< roster index used to look up Name

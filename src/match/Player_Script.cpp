@@ -17,6 +17,7 @@
 namespace {
 
 constexpr float kTiny = 1e-5f;
+constexpr float kStraightSteer = 1e-3f;  // sine of the bearing below which a target counts as dead ahead or behind
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -227,7 +228,10 @@ float Player_Script::SteerTo(const glm::vec3& target, float* distance, float* lo
   const float d = glm::length(local);
   if (distance) *distance = d;
   if (localZ) *localZ = local.z;
-  return d > kTiny ? local.x / d : 0.0f;
+  const float s = d > kTiny ? local.x / d : 0.0f;
+  // Within a hair of straight ahead or behind counts as straight: a turn that small is lost to rounding, and a
+  // player with its target a hair off straight behind would run away from it for ever instead of turning round.
+  return std::abs(s) < kStraightSteer ? 0.0f : s;
 }
 
 void Player_Script::TurnBy(float degrees) {

@@ -53,7 +53,7 @@ class Player_Script final : public eng::Component {
 
   enum class TypePlayer : int { DEFENDER = 0, MIDDLER = 1, ATTACKER = 2 };
 
-  // Fields, in the order the game's documents list them. References to other objects are weak.
+  // Fields. References to other objects are weak.
   std::string playerName;                      ///< display name; key of the per-player profile values
   eng::Ref<eng::SceneObject> headOverPoint;    ///< point above the head that anchors the floating tag
   bool isOpponent = false;

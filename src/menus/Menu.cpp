@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/tween/Tween.h"
+#include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
 
 namespace {
@@ -45,6 +46,7 @@ void Menu::RatingCheck() {
   if (rateCount == 3 && eng::PlayerPrefs::GetInt("IsRated", 0) != 1) {
     eng::PlayerPrefs::SetInt("IsRated", 1);
     if (MenuWF::inAppReview) MenuWF::inAppReview(runtime());
+    else MakeInAppReview(runtime());
   } else {
     OrvoBridge::ShowAdvanceAd();
   }

@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
 
 namespace {
@@ -113,6 +114,7 @@ void MenuWF::CountrySelectionClosed() {
 
 void MenuWF::ShowRate() {
   if (inAppReview) inAppReview(runtime());
+  else MakeInAppReview(runtime());
 }
 
 void MenuWF::CheckForMenuBg() {

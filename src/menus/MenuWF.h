@@ -31,7 +31,7 @@ class MenuWF final : public eng::Component {
   static inline eng::Ref<MenuWF> instance;
   /// "Quick" or "Tournament", as the main menu chose it last.
   static inline std::string matchType;
-  /// Makes the review prompt ("InAppReview"); set by whoever ships the prompt, absent: no prompt.
+  /// Makes the review prompt ("InAppReview"); the services set it, otherwise the prompt's own template is used.
   static inline std::function<void(eng::Runtime&)> inAppReview;
 
   eng::Ref<eng::SceneObject> teamPage;

@@ -18,6 +18,8 @@
 using PageHelpers::SetText;
 
 void Result::Start() {
+  // The win count and the goal reward are one event: a crash keeps both or neither.
+  eng::PlayerPrefs::Batch resultPage;
   OrvoBridge::ShowInterstitialAd();
   SetText(youText, MenuHandOver::playerCountry);
   SetText(opponentText, MenuHandOver::opponentCountry);

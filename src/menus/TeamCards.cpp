@@ -90,9 +90,13 @@ void TeamCards::ButtonUpgrade() {
     if (eng::Button* b = buttonGetCoins.get()) b->gameObject().SetActive(true);
     return;
   }
-  GameData::SetCoins(GameData::GetCoins() - cost);
-  GameData::SetStaminaLevel(card->playerName, level + 1);
-  GameData::SetMyStamina(card->playerName, staminaValue[static_cast<size_t>(level + 1)]);
+  {
+    // The price and the upgrade are one event: a crash keeps both or neither.
+    eng::PlayerPrefs::Batch purchase;
+    GameData::SetCoins(GameData::GetCoins() - cost);
+    GameData::SetStaminaLevel(card->playerName, level + 1);
+    GameData::SetMyStamina(card->playerName, staminaValue[static_cast<size_t>(level + 1)]);
+  }
   UpdateUpgradeButton();
   UpdateStaminaBar();
   RefreshMenuCoins();

@@ -71,5 +71,6 @@ bool WorldCupSelection::NextMatch() {
   next->gameObject().SetActive(true);
   if (next->listOfCountryName.size() > 1 && next->listOfCountryName[1])
     MenuHandOver::opponentCountry = next->listOfCountryName[1]->text();
+  eng::Log("Next tournament match against " + MenuHandOver::opponentCountry);
   return true;
 }

@@ -6,9 +6,9 @@
 #include "match/AnimationEvent.h"
 #include "match/Goal_Trigger.h"
 #include "match/PitchLayout.h"
+#include "menus/PausePage.h"
 #include "minigame/FootballMini.h"
 #include "minigame/FootballMiniLevelManager.h"
-#include "minigame/FootballMiniPause.h"
 #include "minigame/HumanTarget.h"
 #include "minigame/MiniGameLevels.h"
 #include "minigame/PlayerMiniGame.h"
@@ -227,11 +227,15 @@ void BuildPages(eng::Runtime& rt, SceneObject& canvas, FootballMini& mini) {
 
   mini.pausePage = object("pausePage");
   if (SceneObject* pause = mini.pausePage.get()) {
-    auto& buttons = pause->AddComponent<FootballMiniPause>();
-    buttons.buttonResume = button("pausePage/buttonResume");
-    buttons.buttonRestart = button("pausePage/buttonRestart");
-    buttons.buttonHome = button("pausePage/buttonHome");
-    buttons.buttonClose = button("pausePage/buttonClose");
+    auto& page = pause->AddComponent<PausePage>();
+    page.buttonResume = button("pausePage/buttonResume");
+    page.buttonRestart = button("pausePage/buttonRestart");
+    page.buttonHome = button("pausePage/buttonHome");
+    page.buttonClose = button("pausePage/buttonClose");
+    // Here resume and close hide the pause through the mini-game's controller, when there is one.
+    page.onResume.AddListener([] {
+      if (FootballMini* controller = FootballMini::intance.get()) controller->HidePause();
+    }, &page);
   }
   if (SceneObject* complete = UiLayout::Find(ui, "practicePage")) {
     auto& practice = complete->AddComponent<PracticePage>();

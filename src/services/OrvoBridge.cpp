@@ -124,11 +124,8 @@ void OrvoBridge::Rate() { eng::Application::OpenURL(UrlPlayStore() + eng::Applic
 void OrvoBridge::ButtonYouTubeSubscribe() { eng::Application::OpenURL(eng::Settings::Get("channelPageUrl")); }
 
 std::shared_ptr<eng::Sprite> OrvoBridge::ConvertTextureToSprite(const eng::Texture2D& texture) {
-  auto copy = std::make_shared<eng::Texture2D>(texture.width(), texture.height());
-  for (int y = 0; y < texture.height(); ++y)
-    for (int x = 0; x < texture.width(); ++x) copy->SetPixel(x, y, texture.GetPixel(x, y));
-  copy->name = texture.name;
-  return eng::Sprite::Create(std::move(copy));
+  // Textures are RGBA8 without mip levels: a copy is the new texture with every pixel.
+  return eng::Sprite::Create(std::make_shared<eng::Texture2D>(texture));
 }
 
 void OrvoBridge::GameSettingsFetchNotifies(std::string_view /*message*/) {

@@ -91,6 +91,8 @@ void OrvoShare::GrantShare(std::string_view shareType, int coins, int& quickCoun
 
 void OrvoShare::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) return;
+  // A reward's coins and its granted flag are one event: a crash keeps both or neither.
+  eng::PlayerPrefs::Batch reward;
   const float now = Now();
   const bool slow = now >= nativeOutTime + 3.0f;
   if (freeCreditType == "WhatsAppShareG") {

@@ -43,6 +43,35 @@ const char* Difficulty::GameTypeOf(const std::string& name) {
   return nullptr;
 }
 
+namespace {
+
+// Shirts closer than this (straight-line distance of the red, green and blue shares, 0 to 1 each) are too
+// alike to tell the two sides apart at a glance.
+constexpr float kClearlyDifferentShirts = 0.35f;
+
+float ShirtDistance(const FootballTeamData& a, const FootballTeamData& b) {
+  const eng::Color& x = a.mat.color;
+  const eng::Color& y = b.mat.color;
+  return std::sqrt((x.r - y.r) * (x.r - y.r) + (x.g - y.g) * (x.g - y.g) + (x.b - y.b) * (x.b - y.b));
+}
+
+/// The first team in catalogue order other than `other` whose shirt is clearly different from its; the first
+/// other team at all when none is.
+std::string ClearlyDifferentFrom(const std::vector<FootballTeamData>& teams, const std::string& other) {
+  const FootballTeamData* against = nullptr;
+  for (const FootballTeamData& t : teams)
+    if (t.countryName == other) against = &t;
+  const FootballTeamData* fallback = nullptr;
+  for (const FootballTeamData& t : teams) {
+    if (t.countryName == other) continue;
+    if (!fallback) fallback = &t;
+    if (!against || ShirtDistance(t, *against) >= kClearlyDifferentShirts) return t.countryName;
+  }
+  return fallback ? fallback->countryName : std::string();
+}
+
+}  // namespace
+
 std::vector<std::string> MatchRun::Countries() {
   std::vector<std::string> out;
   for (const FootballTeamData& team : FootballTeamsDataScriptable::Shared()->data) out.push_back(team.countryName);
@@ -57,8 +86,11 @@ MatchRun::MatchRun(MatchSetup setup) : setup_(std::move(setup)), hasher_(setup_.
   // What the menu would hand over for a quick match.
   const std::vector<std::string> countries = Countries();
   if (countries.size() < 2) throw std::runtime_error("the team catalogue needs at least two teams");
-  if (setup_.you.empty()) setup_.you = setup_.opponent == countries[0] ? countries[1] : countries[0];
-  if (setup_.opponent.empty()) setup_.opponent = setup_.you == countries[1] ? countries[0] : countries[1];
+  // Left out, the teams are the catalogue's first and the first after it in a clearly different shirt.
+  const std::vector<FootballTeamData>& teams = FootballTeamsDataScriptable::Shared()->data;
+  if (setup_.you.empty())
+    setup_.you = setup_.opponent.empty() ? countries[0] : ClearlyDifferentFrom(teams, setup_.opponent);
+  if (setup_.opponent.empty()) setup_.opponent = ClearlyDifferentFrom(teams, setup_.you);
   MenuHandOver::mode = 1;
   MenuHandOver::matchType = "Quick";
   MenuHandOver::playerCountry = setup_.you;
@@ -109,7 +141,8 @@ bool MatchRun::Step() {
   rt.Frame(setup_.frameTime);
   wallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  const std::uint64_t frame = rt.time().frameCount;
+  // Frames of the run's frame time (a long one runs as several steps of the runtime's).
+  const std::uint64_t frame = ++frames_;
   if (!view_.attached()) view_.Attach(rt);
   if (view_.attached()) {
     observer_.Observe(view_, frame, rt.time().time);
@@ -175,7 +208,7 @@ MatchResult MatchRun::Result() const {
     r.scoreOpponent = director->score_eq2;
   }
   r.result = InGameState_Script::finalResult;
-  r.frames = runtime_->time().frameCount;
+  r.frames = frames_;
   r.gameSeconds = runtime_->time().time;
   r.wallSeconds = wallSeconds_;
   r.realtimeFactor = wallSeconds_ > 0 ? r.gameSeconds / wallSeconds_ : 0.0;

@@ -32,7 +32,9 @@ struct MatchSetup {
   std::uint64_t seed = 1;               ///< seeds the runtime's generator (and the autopilot's own)
   std::string difficulty = "beginner";  ///< beginner, advance or pro
   std::string you;                      ///< the user's country; empty: the catalogue's first team
-  std::string opponent;                 ///< the computer's country; empty: the catalogue's second team
+  /// The computer's country; empty: the first team after the user's in the catalogue with a clearly
+  /// different shirt.
+  std::string opponent;
   /// The clock's start in seconds (the settings "matchMinutes" and "matchSeconds", restored afterwards);
   /// 0 leaves them as they are (the game's default is 3:00).
   int clockSeconds = 0;
@@ -102,6 +104,7 @@ class MatchRun {
   MatchHasher hasher_;
   int playedBefore_ = 0;
   std::uint64_t frameCap_ = 0;
+  std::uint64_t frames_ = 0;  // frames run so far
   bool capKnown_ = false;
   bool resultShown_ = false;
   std::uint64_t tailLeft_ = 0;

@@ -1,10 +1,13 @@
 #include "sim/Simulator.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -180,10 +183,12 @@ bool Real(std::string_view text, double& out) {
   return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
+constexpr double kMaxClockMinutes = 24 * 60;
+
 /// The clock's start in whole seconds from a number of minutes; false unless it is at least one second.
 bool ClockSeconds(std::string_view text, int& out) {
   double minutes = 0;
-  if (!Real(text, minutes) || minutes <= 0 || minutes > 24 * 60) return false;
+  if (!Real(text, minutes) || minutes <= 0 || minutes > kMaxClockMinutes) return false;
   out = static_cast<int>(std::lround(minutes * 60.0));
   return out >= 1;
 }
@@ -219,8 +224,13 @@ std::string RecordingText(const SimulatorOptions& o, const std::string& you, con
   return text + ScriptText(actions);
 }
 
-/// Takes the match settings a recording's header names for every option the command line left out.
-bool ApplyHeader(const std::string& text, SimulatorOptions& o, std::string& error) {
+/// Takes the match settings a recording's header names for every option the command line left out; where the
+/// command line names another, the difference goes to `differences` ("seed 5, the options say 7").
+bool ApplyHeader(const std::string& text, SimulatorOptions& o, std::string& error,
+                 std::vector<std::string>& differences) {
+  const auto differ = [&](const char* what, const std::string& file, const std::string& options) {
+    if (file != options) differences.push_back(std::string(what) + " " + file + ", the options say " + options);
+  };
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
@@ -240,20 +250,26 @@ bool ApplyHeader(const std::string& text, SimulatorOptions& o, std::string& erro
       std::int64_t seed = 0;
       if (!Whole(v, seed)) return Fail(error, "bad seed in the recording's header: '" + v + "'");
       if (!o.seedGiven) o.seed = seed;
+      else differ("seed", std::to_string(seed), std::to_string(o.seed));
     } else if (word("difficulty", v)) {
       if (!o.difficultyGiven) o.difficulty = v;
+      else differ("difficulty", v, o.difficulty);
     } else if (word("you", v)) {
       if (!o.youGiven) o.you = v;
+      else differ("the user's team", v, o.you);
     } else if (word("opponent", v)) {
       if (!o.opponentGiven) o.opponent = v;
+      else differ("the computer's team", v, o.opponent);
     } else if (word("clock-seconds", v)) {
       int seconds = 0;
       if (!Whole(v, seconds) || seconds < 1) return Fail(error, "bad clock in the recording's header: '" + v + "'");
       if (!o.clockGiven) o.clockSeconds = seconds;
+      else differ("clock seconds", std::to_string(seconds), std::to_string(o.clockSeconds));
     } else if (word("frame-time", v)) {
       float t = 0;
       if (!FrameTime(v, t)) return Fail(error, "bad frame time in the recording's header: '" + v + "'");
       if (!o.frameTimeGiven) o.frameTime = t;
+      else differ("frame time", FloatText(t), FloatText(o.frameTime));
     }
   }
   return true;
@@ -271,6 +287,22 @@ bool WriteFile(const std::string& path, const std::string& text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   return static_cast<bool>(out);
+}
+
+/// Whether the file can be written (made, or replaced) without making or changing anything now.
+bool Writable(const std::string& path, std::string& problem) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file(path);
+  if (fs::exists(file, ec)) {
+    if (fs::is_directory(file, ec)) return Fail(problem, "it is a directory");
+    if (access(path.c_str(), W_OK) != 0) return Fail(problem, std::strerror(errno));
+    return true;
+  }
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(dir, ec)) return Fail(problem, "there is no directory " + dir.string());
+  if (access(dir.c_str(), W_OK) != 0) return Fail(problem, dir.string() + ": " + std::strerror(errno));
+  return true;
 }
 
 /// A scratch profile directory that is removed with everything in it.
@@ -305,8 +337,8 @@ std::string SimulatorUsage() {
          "  --seed S              seed of the first match; match i plays with S + i (default 1)\n"
          "  --difficulty D        beginner, advance or pro (default beginner)\n"
          "  --you COUNTRY         the user's team (default: the catalogue's first)\n"
-         "  --opponent COUNTRY    the computer's team (default: the catalogue's second)\n"
-         "  --clock MINUTES       the match clock's start (default: the game's setting)\n"
+         "  --opponent COUNTRY    the computer's team (default: the next one in a clearly different shirt)\n"
+         "  --clock MINUTES       the match clock's start, 1/60 to 1440 (default: the game's setting)\n"
          "  --frame-time SECONDS  fixed frame time, above 0 and at most 0.25 (default 1/60)\n"
          "  --json                one JSON object a line per match, then the total\n"
          "  --record FILE         write the user's inputs of the match to FILE (one match)\n"
@@ -339,6 +371,15 @@ bool ParseSimulatorOptions(int argc, char** argv, SimulatorOptions& o, std::stri
         return false;
       }
       out = argv[++i];
+      return true;
+    };
+    // A file or directory: neither empty nor the next option (a value left out would take the option's place).
+    const auto takePath = [&](std::string& out) {
+      if (!take(out)) return false;
+      if (out.empty() || out.rfind("--", 0) == 0) {
+        error = arg + " needs a path";
+        return false;
+      }
       return true;
     };
     const auto flag = [&] {
@@ -374,20 +415,22 @@ bool ParseSimulatorOptions(int argc, char** argv, SimulatorOptions& o, std::stri
       o.opponentGiven = true;
     } else if (arg == "--clock") {
       if (!take(v)) return false;
-      if (!ClockSeconds(v, o.clockSeconds)) return Fail(error, "--clock wants minutes above 0 (at least one second), got '" + v + "'");
+      if (!ClockSeconds(v, o.clockSeconds))
+        return Fail(error, "--clock wants minutes from 1/60 (one second) to " +
+                               std::to_string(static_cast<int>(kMaxClockMinutes)) + ", got '" + v + "'");
       o.clockGiven = true;
     } else if (arg == "--frame-time") {
       if (!take(v)) return false;
       if (!FrameTime(v, o.frameTime)) return Fail(error, "--frame-time wants seconds above 0 and at most 0.25, got '" + v + "'");
       o.frameTimeGiven = true;
     } else if (arg == "--record") {
-      if (!take(o.recordPath)) return false;
+      if (!takePath(o.recordPath)) return false;
     } else if (arg == "--replay") {
-      if (!take(o.replayPath)) return false;
+      if (!takePath(o.replayPath)) return false;
     } else if (arg == "--data-dir") {
-      if (!take(o.dataDir)) return false;
+      if (!takePath(o.dataDir)) return false;
     } else if (arg == "--assets") {
-      if (!take(o.assetsDir)) return false;
+      if (!takePath(o.assetsDir)) return false;
     } else if (arg == "--minigame") {
       if (!flag()) return false;
       o.minigame = true;
@@ -426,13 +469,24 @@ int RunSimulator(SimulatorOptions o, std::ostream& out, std::ostream& err) {
       return 1;
     }
     std::string problem;
-    if (!ApplyHeader(replayText, o, problem)) {
+    std::vector<std::string> differences;
+    if (!ApplyHeader(replayText, o, problem, differences)) {
       err << "play --sim: " << o.replayPath << ": " << problem << "\n";
       return 1;
     }
+    for (const std::string& d : differences)
+      err << "play --sim: " << o.replayPath << " was recorded with " << d
+          << ": the inputs will not play the recorded match\n";
     if (!Difficulty::GameTypeOf(o.difficulty)) return usage("unknown difficulty '" + o.difficulty + "' in " + o.replayPath);
     if (const auto check = eng::ScriptedInput::Parse(replayText); !check.ok()) {
       err << "play --sim: " << o.replayPath << ": " << check.error << "\n";
+      return 1;
+    }
+  }
+
+  if (!o.recordPath.empty()) {
+    if (std::string problem; !Writable(o.recordPath, problem)) {
+      err << "play --sim: cannot write the recording to " << o.recordPath << ": " << problem << "\n";
       return 1;
     }
   }

@@ -232,36 +232,115 @@ TEST(AdsWindow, ARewardedVideoPaysOnlyWhenWatchedAndInterstitialsArePaced) {
             0.8f);
 }
 
-TEST(AdsWindow, TheGameFetchesItsSettingsShowsTheAppOpenAdAfterConsent) {
-  if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  standin::Server server;
-  std::string error;
-  ASSERT_TRUE(server.Start({std::string(SOCCER_ASSETS_DIR) + "/../tools/server"}, error)) << error;
-  test::TempDir dir;
-  dir.Write("script.txt", "3.0 tap buttonContinue\n7.0 tap AdCloseButton\n");
+/// The game binary in a window under Xvfb against the stand-in server, with a script and screenshots (name at
+/// time); its output is kept in the directory. Returns the exit code of the run.
+int RunGame(const standin::Server& server, const test::TempDir& dir, const std::string& script,
+            const std::vector<std::pair<double, std::string>>& shots, double exitAfter,
+            const std::string& extraArguments = "") {
+  dir.Write("script.txt", script);
   const std::string base = server.base() + "/orvo/";
-  const std::string command =
+  std::string command =
       "env SOCCER_ASSETS=" + Quoted(SOCCER_ASSETS_DIR) + " SOCCER_DATA_DIR=" + Quoted(dir.File("data")) +
       " LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0"
       " xvfb-run -a -s '-screen 0 1280x720x24' " + Quoted(SOCCER_GAME_BINARY) + " --fixed-step --mute" +
       " --set " + Quoted("serverFolderUrl=" + base) + " --set " + Quoted("imageFolderUrl=" + base + "images/") +
-      " --script " + Quoted(dir.File("script.txt")) + " --screenshot 6:" + Quoted(dir.File("open.png")) +
-      " --screenshot 12:" + Quoted(dir.File("match.png")) + " --exit-after 12 > " + Quoted(dir.File("out.txt")) +
-      " 2>&1";
-  const int rc = std::system(command.c_str());
-  const std::string out = ReadAll(dir.File("out.txt"));
-  ASSERT_EQ(rc, 0) << out;
+      " --script " + Quoted(dir.File("script.txt")) + extraArguments;
+  for (const auto& [time, name] : shots) command += " --screenshot " + std::to_string(time) + ":" + Quoted(dir.File(name));
+  command += " --exit-after " + std::to_string(exitAfter) + " > " + Quoted(dir.File("out.txt")) + " 2>&1";
+  return std::system(command.c_str());
+}
+
+class AdsInTheGame : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string error;
+    ASSERT_TRUE(server.Start({std::string(SOCCER_ASSETS_DIR) + "/../tools/server"}, error)) << error;
+  }
+  std::string Out() const { return ReadAll(dir.File("out.txt")); }
+  int Coins() {
+    eng::PlayerPrefs::Open(dir.File("data"));
+    const int coins = eng::PlayerPrefs::GetInt("Coins");
+    eng::PlayerPrefs::Close();
+    return coins;
+  }
+
+  standin::Server server;
+  test::TempDir dir;
+  const eng::Rect middle{480, 260, 320, 160};       // where an ad's picture sits
+  const eng::Rect bannerStrip{330, 10, 620, 80};    // 640 x 100 at the bottom centre
+};
+
+bool Orange(float r, float g, float b) { return r > 200 && g > 90 && g < 150 && b < 60; }
+bool NearWhite(float r, float g, float b) { return r > 225 && g > 225 && b > 215; }
+bool VideoBlue(float r, float g, float b) { return r < 80 && g > 90 && g < 150 && b > 170; }
+bool ButtonGreen(float r, float g, float b) { return g > 140 && r < 90 && b < 110 && g > r + 60; }
+
+TEST_F(AdsInTheGame, TheSettingsSwitchAdsOnTheAppOpenAdFollowsConsentAndTheMatchHasItsBanner) {
+  ASSERT_EQ(RunGame(server, dir, "3.0 tap buttonContinue\n", {{6, "open.png"}}, 6), 0) << Out();
   EXPECT_GT(server.requests(), 0);
   const auto open = LoadShot(dir.File("open.png"));
+  ASSERT_TRUE(open) << Out();
+  // The consent screen handed over to the app-open ad, over everything.
+  EXPECT_GT(Share(*open, middle, Orange), 0.8f);
+  EXPECT_LT(Share(*open, bannerStrip, NearWhite), 0.05f);
+
+  // A match asks for the banner when it starts; it shows at the bottom once loaded.
+  ASSERT_EQ(RunGame(server, dir, "", {{3, "match.png"}}, 3, " --scene Football_Match"), 0) << Out();
   const auto match = LoadShot(dir.File("match.png"));
-  ASSERT_TRUE(open && match) << out;
-  const eng::Rect middle{480, 260, 320, 160};
-  const eng::Rect bannerStrip{330, 10, 620, 80};
-  auto orange = [](float r, float g, float b) { return r > 200 && g > 90 && g < 150 && b < 60; };
-  auto nearWhite = [](float r, float g, float b) { return r > 225 && g > 225 && b > 215; };
-  // The settings switched ads on: the consent screen handed over to the app-open ad, over everything.
-  EXPECT_GT(Share(*open, middle, orange), 0.8f);
-  EXPECT_LT(Share(*open, bannerStrip, nearWhite), 0.05f);
-  // Closed: the app-open ad is gone and the menu (behind the in-house big ad) shows.
-  EXPECT_LT(Share(*match, middle, orange), 0.05f);
+  ASSERT_TRUE(match) << Out();
+  auto pitch = [](float r, float g, float b) { return g > r + 25 && g > b + 25; };
+  EXPECT_GT(Share(*match, middle, pitch), 0.5f);
+  EXPECT_GT(Share(*match, bannerStrip, NearWhite), 0.6f);
+}
+
+TEST_F(AdsInTheGame, TheStoreAndTheSquadPagePayThroughRewardedVideosWatchedToTheEnd) {
+  // A later run: consent given, a country chosen; the loading page ends in the app-open ad, then the menu with
+  // its in-house big ad.
+  eng::PlayerPrefs::Open(dir.File("data"));
+  eng::PlayerPrefs::SetInt("IsLoaded", 1);
+  eng::PlayerPrefs::SetString("PlayerCountry", "Brazil");
+  eng::PlayerPrefs::Close();
+  // Videos of 2.5 s keep the run short (the fixture test above plays the full 5 s).
+  const std::string script =
+      "5.5 tap AdCloseButton\n"
+      "6.5 tap buttonClosebigAdContentL\n"
+      "7.0 tap buttonShop\n"               // the first page opened shows a text-only interstitial
+      "9.0 tap AdCloseButton\n"
+      "9.5 tap listOfFreeCoinsButton0\n"   // +100, watched to the end
+      "12.5 tap AdCloseButton\n"
+      "13.5 tap listOfFreeCoinsButton1\n"  // +250, closed early
+      "15.3 tap AdCloseButton\n"
+      "15.8 tap buttonBack\n"
+      "16.3 tap buttonTeam\n"              // inside the interstitial gap: no ad
+      "16.8 tap buttonUpgrade\n"           // 100 coins do not buy 250: the get-coins button shows
+      "17.3 tap buttonGetCoins\n"          // +250, watched to the end
+      "20.3 tap AdCloseButton\n";
+  ASSERT_EQ(RunGame(server, dir, script,
+                    {{8.5, "text.png"}, {11, "video.png"}, {13, "store.png"}, {15, "early.png"}, {16.6, "squad-before.png"},
+                     {20.8, "squad.png"}},
+                    21, " --set adSim.rewardedVideoSeconds=2.5"),
+            0)
+      << Out();
+  EXPECT_EQ(Coins(), 350) << Out();  // 100 + 250; the video closed early paid nothing
+
+  std::map<std::string, std::shared_ptr<eng::Texture2D>> shot;
+  for (const char* name : {"text.png", "video.png", "store.png", "early.png", "squad-before.png", "squad.png"}) {
+    shot[name] = LoadShot(dir.File(name));
+    ASSERT_TRUE(shot[name]) << name << "\n" << Out();
+  }
+  // The text-only interstitial: dark text on a light page, no picture.
+  EXPECT_GT(Share(*shot["text.png"], eng::Rect{0, 0, 1280, 720}, NearWhite), 0.8f);
+  EXPECT_LT(Share(*shot["text.png"], middle, Orange), 0.01f);
+  // The store's first button plays a video.
+  EXPECT_GT(Share(*shot["video.png"], middle, VideoBlue), 0.8f);
+  // Paid and moved on: the second button is the green one now, the first is not.
+  const eng::Rect first{660, 390, 420, 70}, second{660, 265, 420, 70};
+  EXPECT_GT(Share(*shot["store.png"], second, ButtonGreen), 0.5f);
+  EXPECT_LT(Share(*shot["store.png"], first, ButtonGreen), 0.05f);
+  EXPECT_GT(Share(*shot["early.png"], middle, VideoBlue), 0.8f);
+  // The squad page opened inside the gap shows no interstitial; after its video the get-coins button is gone.
+  EXPECT_LT(Share(*shot["squad-before.png"], eng::Rect{0, 0, 1280, 720}, NearWhite), 0.3f);
+  const eng::Rect getCoins{900, 40, 340, 40};
+  EXPECT_LT(Share(*shot["squad.png"], getCoins, ButtonGreen), 0.05f);
 }

@@ -85,6 +85,38 @@ TEST(AppOptions, RefusesWhatItCannotUse) {
   EXPECT_NE(UsageText("soccer").find("--screenshot T:PATH"), std::string::npos);
 }
 
+TEST(AppOptions, ADirectoryOrSettingLeftOutOrEmptyIsAUsageError) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"--data-dir"}, "--data-dir needs a directory"},
+      {{"--data-dir", "--headless"}, "--data-dir needs a directory"},
+      {{"--data-dir="}, "--data-dir needs a directory"},
+      {{"--data-dir", ""}, "--data-dir needs a directory"},
+      {{"--headless", "--assets"}, "--assets needs a directory"},
+      {{"--assets="}, "--assets needs a directory"},
+      {{"--set", "volume"}, "--set needs KEY=VALUE, not 'volume'"},
+      {{"--set=volume"}, "--set needs KEY=VALUE"},
+      {{"--set", "=1"}, "--set needs KEY=VALUE"},
+      {{"--set"}, "--set needs KEY=VALUE"},
+      {{"--data-dir", "/tmp/p", "--assets=/a", "--set", "volume=", "--set=k=v"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "soccer");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    const std::string error = CheckPathAndSettingFlags(static_cast<int>(argv.size()), argv.data());
+    if (*c.message) {
+      EXPECT_NE(error.find(c.message), std::string::npos) << c.args[0] << ": " << error;
+    } else {
+      EXPECT_EQ(error, "");
+    }
+  }
+}
+
 /// A canvas with one button, and a page that can cover it.
 class AppControls : public testing::Test {
  protected:
@@ -168,6 +200,17 @@ TEST_F(AppControls, ACoveredOrHiddenButtonIsNotPressed) {
   EXPECT_EQ(downs, 1);
   input().PushKey(eng::Key::Space, false);
   runtime.RunFrames(2);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(AppControls, AControlPressesTheFirstOfItsButtonsOnScreen) {
+  // The same control names its button in each scene; here only the second one exists.
+  controls->Bind(eng::Key::Escape, std::vector<std::string>{"buttonPause", "PassButton"});
+  input().PushKey(eng::Key::Escape, true);
+  runtime.RunFrames(2);
+  input().PushKey(eng::Key::Escape, false);
+  runtime.RunFrames(2);
+  EXPECT_EQ(downs, 1);
   EXPECT_EQ(clicks, 1);
 }
 

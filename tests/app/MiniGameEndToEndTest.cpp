@@ -102,6 +102,25 @@ TEST(MiniGameEndToEnd, AScriptedSwipeWinsTheLevelAndIdleHandsLoseIt) {
   EXPECT_EQ(StoredLevel(dir), 2) << "a timed-out level keeps the stored level";
 }
 
+TEST(MiniGameEndToEnd, EscapePausesTheGameAndResumesIt) {
+  // The winning swipe, after Escape has paused the game just after the level-goal page: left paused, the ball
+  // never comes; pressed again, the game goes on and the shot wins the level.
+  const std::string pause = "1.2 key down Escape\n1.3 key up Escape\n";
+  const std::string resume = "1.4 key down Escape\n1.5 key up Escape\n";
+  struct Case {
+    const char* name;
+    std::string keys;
+    int storedLevel;
+  };
+  for (const Case& c : {Case{"paused", pause, 1}, Case{"paused and resumed", pause + resume, 2}}) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    std::ofstream(dir.File("script.txt")) << c.keys << WinningScript();
+    ASSERT_EQ(Game(Binary() + " --scene FootballMini --headless --script '" + dir.File("script.txt") + "' --exit-after 12", dir), 0);
+    EXPECT_EQ(StoredLevel(dir), c.storedLevel);
+  }
+}
+
 TEST(MiniGameEndToEnd, InAWindowTheGoalFlyerAndTheRatingShow) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   test::TempDir dir;

@@ -11,7 +11,14 @@
 #include <utility>
 #include <vector>
 
+namespace eng {
+class Runtime;
+}
+
 namespace fuzz {
+
+/// The one runtime of the program (only one may live at a time), for harnesses whose reader needs one.
+eng::Runtime& SharedRuntime();
 
 using Target = void (*)(std::string_view input);
 

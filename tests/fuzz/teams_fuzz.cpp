@@ -5,7 +5,7 @@
 #include "platform/core/Runtime.h"
 
 SOCCER_FUZZ_TARGET(teams) {
-  static eng::Runtime runtime;  // the opponent draw uses the runtime's generator
+  fuzz::SharedRuntime();  // the opponent draw uses the runtime's generator
   try {
     const auto teams = FootballTeamsDataScriptable::Parse(input, "fuzz/teams.json");
     for (const FootballTeamData& team : teams->data) {

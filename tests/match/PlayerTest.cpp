@@ -97,6 +97,21 @@ TEST_F(PlayerTest, ADribbledBallRollsWithTheRunnerAndItsOwnCarrierNeverTouchesIt
   EXPECT_GT(std::abs(turned), 0.8f * expected) << "turned " << turned << " of " << expected;
 }
 
+TEST_F(PlayerTest, SentHomeWithHomeAHairOffStraightBehindItTurnsRound) {
+  Stage();
+  for (const float off : {0.0f, 1e-5f, -1e-5f}) {
+    Player_Script& p = *users()[5];
+    Place(p, {10.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+    p.initialPosition = {-10.0f, 0.0f, off};
+    Release(p, State::GO_ORIGIN);
+    p.temporallyUnselectable = true;  // the ball's selection stays off it
+    p.timeToBeSelectable = 1e6f;
+    Seconds(1.0f);
+    EXPECT_LT(glm::distance(p.transform().position(), p.initialPosition), 20.0f) << off;
+    EXPECT_LT(p.transform().position().x, 10.0f) << off << ": it ran away from home";
+  }
+}
+
 TEST_F(PlayerTest, ReversingWithTheBallPushesItTheNewWayAndGivesControlBack) {
   Stage();
   Player_Script& p = *users()[5];

@@ -1,9 +1,10 @@
 // The shooting mini-game played in its real scene: the level clock, swipes, shots, goals and result pages.
 #include <cmath>
 
+#include "menus/PausePage.h"
 #include "minigame/HumanTarget.h"
 #include "minigame/MiniFixture.h"
-#include "minigame/FootballMiniPause.h"
+#include "platform/device/Screen.h"
 #include "platform/path/PathFollower.h"
 #include "platform/physics/RigidBody.h"
 
@@ -238,7 +239,8 @@ TEST_F(MiniFixture, PauseStopsTheClockAndTheButtonsResumeOrRestart) {
   const std::string shown = mini().textTimer->text();
   Seconds(5.0f);
   EXPECT_EQ(mini().textTimer->text(), shown);
-  auto* buttons = mini().pausePage->GetComponent<FootballMiniPause>();
+  auto* buttons = mini().pausePage->GetComponent<PausePage>();
+  ASSERT_NE(buttons, nullptr);
   Tap(buttons->buttonResume);
   EXPECT_EQ(runtime->time().timeScale, 1.0f);
   EXPECT_FALSE(mini().pausePage->activeSelf());
@@ -251,7 +253,74 @@ TEST_F(MiniFixture, PauseStopsTheClockAndTheButtonsResumeOrRestart) {
   const int loads = runtime->sceneLoads();
   Tap(buttons->buttonRestart);
   EXPECT_EQ(runtime->sceneLoads(), loads + 1);
+  EXPECT_EQ(runtime->activeScene(), kFootballMiniScene);
   EXPECT_EQ(runtime->time().timeScale, 1.0f);
+
+  // Home leaves for the menu at normal speed.
+  Frames(1);
+  CloseTargetPage();
+  Tap(mini().buttonPause);
+  Tap(mini().pausePage->GetComponent<PausePage>()->buttonHome);
+  EXPECT_EQ(runtime->activeScene(), "Menu");
+  EXPECT_EQ(runtime->time().timeScale, 1.0f);
+}
+
+TEST_F(MiniFixture, OnWideAndTallScreensThePagesFitTheScreenAndTheirPanels) {
+  const auto overlap = [](const eng::Rect& a, const eng::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  const auto inside = [](const eng::Rect& inner, const eng::Rect& outer) {
+    constexpr float kSlack = 0.5f;
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.width <= outer.x + outer.width + kSlack &&
+           inner.y + inner.height <= outer.y + outer.height + kSlack;
+  };
+  const auto rectOf = [](const eng::SceneObject& o) { return o.GetComponent<eng::RectTransform>()->ScreenRect(); };
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1280, 720}, Size{720, 1280}, Size{1080, 2340}, Size{2048, 1536}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    Open(1);
+    eng::Screen::SetSize(size.w, size.h);  // as a window resized or a phone turned after the scene loaded
+    Frames(1);
+    const eng::Rect screen{0.0f, 0.0f, static_cast<float>(size.w), static_cast<float>(size.h)};
+    // The HUD: on screen, nothing over anything else.
+    const std::vector<eng::SceneObject*> hud = {&mini().textTimer->gameObject(), &mini().textGoal->gameObject(),
+                                                &mini().buttonPause->gameObject()};
+    for (size_t i = 0; i < hud.size(); ++i) {
+      EXPECT_TRUE(inside(rectOf(*hud[i]), screen)) << hud[i]->name();
+      for (size_t j = i + 1; j < hud.size(); ++j) EXPECT_FALSE(overlap(rectOf(*hud[i]), rectOf(*hud[j]))) << hud[i]->name();
+    }
+    // Each page: its texts and buttons within its panel (a close button may sit on the panel's corner), the
+    // buttons apart from each other and from the texts.
+    for (eng::SceneObject* page : {mini().targetPage.get(), mini().pausePage.get(), &mini().practicePage->gameObject(),
+                                   &mini().timeUpPage->gameObject()}) {
+      SCOPED_TRACE(page->name());
+      page->SetActive(true);
+      Frames(1);
+      const eng::Rect panel = rectOf(page->transform().GetChild(0)->gameObject());  // the panel comes first
+      EXPECT_TRUE(inside(panel, screen));
+      std::vector<eng::SceneObject*> parts;
+      for (int c = 1; c < page->transform().childCount(); ++c) parts.push_back(&page->transform().GetChild(c)->gameObject());
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const eng::Rect r = rectOf(*parts[i]);
+        EXPECT_TRUE(inside(r, screen)) << parts[i]->name();
+        if (parts[i]->name() != "buttonClose") {
+          EXPECT_TRUE(inside(r, panel)) << parts[i]->name();
+        } else {
+          EXPECT_TRUE(overlap(r, panel)) << "the close button on the panel";
+        }
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+          const bool buttons = parts[i]->GetComponent<eng::Button>() || parts[j]->GetComponent<eng::Button>();
+          if (buttons) {
+            EXPECT_FALSE(overlap(r, rectOf(*parts[j]))) << parts[i]->name() << " and " << parts[j]->name();
+          }
+        }
+      }
+      page->SetActive(false);
+    }
+  }
 }
 
 }  // namespace

@@ -115,8 +115,10 @@ TEST_F(MenuFlowTest, AQuickMatchPaysTheGoalRewardAndTwoWinsUnlockTheTournament) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.verdict);
     Frames(1);
+    const std::uint64_t commits = eng::PlayerPrefs::Commits();
     FinishMatch(c.yours, c.theirs);
     EXPECT_EQ(Text("resultTxt"), c.verdict);
+    EXPECT_EQ(eng::PlayerPrefs::Commits(), commits + 2) << "full time and the result page commit once each";
     EXPECT_EQ(Find("resultTxt")->GetComponent<eng::Text>()->color(), c.colour);
     EXPECT_EQ(Text("yourScore"), std::to_string(c.yours));
     EXPECT_EQ(Text("oppScore"), std::to_string(c.theirs));
@@ -153,6 +155,10 @@ TEST_F(MenuFlowTest, AQuickMatchPaysTheGoalRewardAndTwoWinsUnlockTheTournament) 
   EXPECT_FALSE(Locked());
   EXPECT_EQ(ModeSelectionHandOver::gameType, "pro");  // two quick-match wins
   EXPECT_EQ(Int("GameDifficulty"), 2);
+  // The match plays at the difficulty the menu chose.
+  StartQuickMatch();
+  ASSERT_TRUE(InGameState_Script::instance);
+  EXPECT_EQ(InGameState_Script::instance->gameType, InGameState_Script::GameType::pro);
 }
 
 TEST_F(MenuFlowTest, ATournamentRunsStageByStageToTheWinnerPage) {
@@ -245,7 +251,9 @@ TEST_F(MenuFlowTest, TheSquadPageBuysStaminaWithCoinsAndAVideoGrantsMore) {
   EXPECT_EQ(Text("textUpgradeCost"), "250");
   EXPECT_NEAR(Find("staminaBar")->GetComponent<eng::Image>()->fillAmount(), 100.0f / 150.0f, 1e-5f);
 
+  const std::uint64_t commits = eng::PlayerPrefs::Commits();
   Tap("buttonUpgrade");
+  EXPECT_EQ(eng::PlayerPrefs::Commits(), commits + 1) << "the price and the upgrade go in one commit";
   EXPECT_EQ(Int("Coins"), 349);
   EXPECT_EQ(eng::PlayerPrefs::GetInt("StaminaLevel" + keeper, 1), 2);
   EXPECT_EQ(eng::PlayerPrefs::GetInt("MyStamina" + keeper, 100), 110);

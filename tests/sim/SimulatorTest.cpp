@@ -2,11 +2,13 @@
 // and a recorded match replayed from its file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/FootballTeamsDataScriptable.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/serial/Json.h"
 #include "sim/Simulator.h"
@@ -60,6 +62,8 @@ TEST(SimOptions, UsageErrorsReturnTwoWithTheUsage) {
       {"--frame-time", "0"},       {"--frame-time", "0.5"},   {"--frame-time", "nan"},
       {"--record", "a", "--matches", "2"},                    {"--replay", "a", "--matches", "3"},
       {"--json=yes"},              {"--fast"},                {"stray"},
+      {"--data-dir="},             {"--data-dir", ""},        {"--data-dir", "--json"},
+      {"--assets="},               {"--record", ""},          {"--replay="},
   };
   for (const auto& words : cases) {
     std::string joined;
@@ -182,12 +186,51 @@ TEST(SimCli, ARecordingReplaysToTheSameMatch) {
                           "corners", "goal_kicks", "catches", "tackles", "possession_you", "frames", "game_seconds"})
     EXPECT_EQ(Get(a[0], key), Get(b[0], key)) << key;
 
+  // Options that name another match than the file's are played, and said to differ.
+  ASSERT_EQ((Cli{{"--replay", file, "--seed", "22", "--you", "Brazil", "--json"}}.Run(replayed, err)), 0) << err;
+  EXPECT_NE(err.find("was recorded with seed 21, the options say 22"), std::string::npos) << err;
+  EXPECT_NE(err.find("was recorded with the user's team " + Get(a[0], "you") + ", the options say Brazil"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("difficulty"), std::string::npos) << "the difficulty came from the file: " << err;
+
   // A damaged recording is reported with its line, and nothing runs.
   const std::string bad = dir.Write("bad.inputs", "# seed 1\n@10 joystick 0 1\n@11 jump\n");
   std::string out;
   EXPECT_EQ((Cli{{"--replay", bad}}.Run(out, err)), 1);
   EXPECT_NE(err.find("line 3"), std::string::npos) << err;
   EXPECT_TRUE(out.empty());
+}
+
+TEST(SimCli, ARecordingThatCannotBeWrittenFailsBeforeTheMatch) {
+  test::TempDir dir;
+  const std::string places[] = {dir.File("no/such/dir/match.inputs"), dir.path()};
+  for (const std::string& place : places) {
+    std::string out, err;
+    EXPECT_EQ((Cli{{"--clock", "0.5", "--record", place}}.Run(out, err)), 1) << place;
+    EXPECT_NE(err.find("cannot write the recording to " + place), std::string::npos) << err;
+    EXPECT_TRUE(out.empty()) << "no match was played: " << out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("no")));
+}
+
+TEST(SimCli, TheClockNamesItsRangeAndTheDefaultTeamsWearDifferentShirts) {
+  Cli tooLong{{"--clock", "2000"}};
+  SimulatorOptions o;
+  std::string error;
+  EXPECT_FALSE(tooLong.Parse(o, error));
+  EXPECT_NE(error.find("from 1/60 (one second) to 1440"), std::string::npos) << error;
+
+  std::string out, err;
+  ASSERT_EQ((Cli{{"--clock", "0.1", "--json"}}.Run(out, err)), 0) << err;
+  const Fields match = JsonLines(out).at(0);
+  const auto teams = FootballTeamsDataScriptable::Shared();
+  const FootballTeamData* you = teams->Find(Get(match, "you"));
+  const FootballTeamData* opponent = teams->Find(Get(match, "opponent"));
+  ASSERT_TRUE(you && opponent) << out;
+  const eng::Color a = you->mat.color, b = opponent->mat.color;
+  EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 0.5f)
+      << Get(match, "you") << " against " << Get(match, "opponent");
 }
 
 }  // namespace

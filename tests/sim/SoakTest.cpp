@@ -47,6 +47,25 @@ TEST_P(Soak, FullMatchesStaySound) {
   }
 }
 
+TEST_F(Soak, TheLongestFramesTheDesktopPassesOnKeepTheMatchSound) {
+  // Seeds whose matches had players run off the pitch when a quarter-second frame was one step of logic.
+  const std::pair<const char*, std::uint64_t> cases[] = {{"beginner", 1}, {"advance", 14}, {"pro", 1}};
+  for (const auto& [difficulty, seed] : cases) {
+    MatchSetup setup;
+    setup.seed = seed;
+    setup.difficulty = difficulty;
+    setup.clockSeconds = 60;
+    setup.frameTime = 0.25f;
+    setup.hashEvery = 1 << 30;
+    MatchRun run(setup);
+    const MatchResult r = run.Run();
+    std::string faults;
+    for (const std::string& f : r.faults) faults += "\n  " + f;
+    EXPECT_TRUE(r.finished) << difficulty << faults;
+    EXPECT_TRUE(r.faults.empty()) << difficulty << faults;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Difficulties, Soak,
                          testing::Combine(testing::Values(std::string("beginner"), std::string("advance"), std::string("pro")), testing::Range(0, 4)),
                          [](const testing::TestParamInfo<Soak::ParamType>& info) {

@@ -45,21 +45,12 @@ BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
 void BannerView::LoadAd(const AdRequest& request) {
   if (destroyed_) return;
   const int generation = ++loadGeneration_;
-  // The SDK keeps a loading ad alive until its result is raised, even when the caller dropped it.
-  auto ad = shared_from_this();
-  AdSdk::Current().StartLoad(AdFormat::Banner, unitId_, request, [ad, generation](std::optional<AdError> error) {
-    // Finished on the SDK thread; the banner's events belong to the main thread.
-    NextFrame::Post([ad, generation, error] {
-      const auto& self = ad;
-      if ( self->destroyed_ || generation != self->loadGeneration_) return;
-      if (error) {
-        self->OnBannerAdLoadFailed.Raise(*error);
-        return;
-      }
-      self->loaded_ = true;
-      Overlay().AddBanner(self);
-      self->OnBannerAdLoaded.Raise();
-    });
+  LoadThenOnMain(AdFormat::Banner, unitId_, request, [self = shared_from_this(), generation](const auto& error) {
+    if (self->destroyed_ || generation != self->loadGeneration_) return;
+    if (error) return self->OnBannerAdLoadFailed.Raise(*error);
+    self->loaded_ = true;
+    Overlay().AddBanner(self);
+    self->OnBannerAdLoaded.Raise();
   });
 }
 

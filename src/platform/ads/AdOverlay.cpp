@@ -277,7 +277,7 @@ void AdOverlay::Update() {
 
   if (!presenting()) return;
   elapsed_ += eng::Time::unscaledDeltaTime();
-  const Simulation& sim = AdSdk::Current().simulation();
+  const Simulation& sim = runtime().Get<AdSdk>().simulation();
   if (content_.kind == Kind::RewardedVideo) {
     const float length = std::max(sim.rewardedVideoSeconds, 0.01f);
     if (progress_) progress_->SetFillAmount(elapsed_ / length);

@@ -2,6 +2,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -71,8 +72,14 @@ bool Runtime::HasCurrent() { return current != nullptr; }
 // ---------------------------------------------------------------------------------------------- frames
 
 void Runtime::Frame(float dt) {
-  if (dt < 0) dt = 0;
+  if (!(dt > 0)) dt = 0;  // negative or not a number
   if (dt > config_.maxFrameTime) dt = config_.maxFrameTime;
+  const float longest = config_.maxStepTime > 0 ? config_.maxStepTime : dt;
+  const int steps = dt > longest ? static_cast<int>(std::ceil(dt / longest - 1e-4f)) : 1;
+  for (int i = 0; i < steps; ++i) Step(dt / static_cast<float>(steps));
+}
+
+void Runtime::Step(float dt) {
   inFrame_ = true;
 
   // 1. time
@@ -391,12 +398,18 @@ void Runtime::RegisterScene(std::string name, SceneBuilder builder) {
 bool Runtime::HasScene(std::string_view name) { return SceneRegistry().find(name) != SceneRegistry().end(); }
 
 void Runtime::LoadScene(std::string name) {
-  if (inFrame_) {
+  if (inFrame_ || dispatchDepth_ > 0) {
     pendingScene_ = std::move(name);
     sceneRequested_ = true;
     return;
   }
   DoLoadScene(name);
+}
+
+void Runtime::EndDispatch() {
+  if (--dispatchDepth_ > 0 || inFrame_ || !sceneRequested_) return;
+  sceneRequested_ = false;
+  DoLoadScene(pendingScene_);
 }
 
 void Runtime::DoLoadScene(const std::string& name) {

@@ -23,6 +23,10 @@ struct RuntimeConfig {
   std::uint64_t seed = 1;         // seed of the runtime's random generator
   float fixedDeltaTime = 0.02f;   // physics step, seconds
   float maxFrameTime = 0.25f;     // frame times above this are clamped (a stalled desktop frame)
+  /// Longest step of game logic, seconds: a longer frame runs as several equal steps, each a whole frame for
+  /// the game (its own Update, physics, timers and GUI passes), so no stride, turn or wait is ever taken at a
+  /// frame time the game was not made for. 0: every frame is one step.
+  float maxStepTime = 1.0f / 30.0f;
 };
 
 /// What the current GUI pass is for.
@@ -43,7 +47,7 @@ class Runtime {
   static bool HasCurrent();
 
   // Frames.
-  /// Runs one frame of dt seconds of unscaled time (clamped to maxFrameTime).
+  /// Runs one frame of dt seconds of unscaled time (clamped to maxFrameTime), in steps of at most maxStepTime.
   void Frame(float dt);
   /// Headless driver: n frames of a fixed frame time.
   void RunFrames(int n, float dt = 1.0f / 60.0f);
@@ -96,8 +100,13 @@ class Runtime {
   /// Registers a scene builder under a name (process-wide).
   static void RegisterScene(std::string name, SceneBuilder builder);
   static bool HasScene(std::string_view name);
-  /// Loads a scene at the end of the current frame (at once when called between frames).
+  /// Loads a scene at the end of the current frame; between frames at once, or, when asked for by a listener
+  /// (a button's click), as soon as the outermost listener dispatch returns.
   void LoadScene(std::string name);
+  /// Marks a listener dispatch (UI events): the objects whose listeners run stay alive until it ends.
+  void BeginDispatch() { ++dispatchDepth_; }
+  /// Ends it; the outermost end between frames applies a scene load asked for meanwhile.
+  void EndDispatch();
   /// Loads the active scene again at the end of the frame.
   void ReloadScene() { LoadScene(activeScene_); }
   const std::string& activeScene() const { return activeScene_; }
@@ -190,6 +199,8 @@ class Runtime {
   };
 
   void ReportHookError(Component& c, const char* hook, const char* what);
+  /// One step of game logic: the frame order from time to the end of the frame.
+  void Step(float dt);
   void RunStarts();
   void RunUpdates(std::vector<Component*>& list, bool late);
   void RunTimers();
@@ -232,6 +243,7 @@ class Runtime {
   std::string pendingScene_;
   bool sceneRequested_ = false;
   int sceneLoads_ = 0;
+  int dispatchDepth_ = 0;
 };
 
 // Unity-style free functions over the current runtime.

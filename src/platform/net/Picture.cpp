@@ -25,6 +25,70 @@ bool PngHeaderSize(const std::vector<std::uint8_t>& b, int& w, int& h) {
   return true;
 }
 
+/// Walks a JPEG's segments: false (with the reason) when one is cut short or a scan uses a Huffman table that
+/// no segment before it defined. The decoder would read such a table from uninitialised memory.
+bool JpegTablesDefined(const std::vector<std::uint8_t>& b, std::string& error) {
+  const size_t n = b.size();
+  if (n < 2 || b[0] != 0xFF || b[1] != 0xD8) return true;  // not a JPEG
+  bool dc[4] = {}, ac[4] = {};
+  size_t i = 2;
+  while (i + 1 < n) {
+    if (b[i] != 0xFF) {
+      error = "damaged JPEG (no segment at byte " + std::to_string(i) + ")";
+      return false;
+    }
+    const std::uint8_t m = b[i + 1];
+    if (m == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+      i += 2;
+      continue;
+    }
+    if (m == 0xD9) return true;
+    if (i + 4 > n) break;
+    const size_t length = (size_t{b[i + 2]} << 8) | b[i + 3];
+    const size_t end = i + 2 + length;
+    if (length < 2 || end > n) break;
+    if (m == 0xC4) {
+      for (size_t p = i + 4; p < end;) {
+        const int tableClass = b[p] >> 4, id = b[p] & 15;
+        if (tableClass > 1 || id > 3 || p + 17 > end) {
+          error = "damaged JPEG (Huffman table at byte " + std::to_string(p) + ")";
+          return false;
+        }
+        size_t symbols = 0;
+        for (int k = 1; k <= 16; ++k) symbols += b[p + k];
+        (tableClass == 0 ? dc : ac)[id] = true;
+        p += 17 + symbols;
+      }
+    } else if (m == 0xDA) {
+      const size_t components = i + 4 < n ? b[i + 4] : 0;
+      if (length < 6 + 2 * components) break;
+      const size_t tail = i + 5 + 2 * components;  // Ss, Se, Ah/Al
+      const int ss = b[tail], se = b[tail + 1], ah = b[tail + 2] >> 4;
+      for (size_t c = 0; c < components; ++c) {
+        const int td = b[i + 6 + 2 * c] >> 4, ta = b[i + 6 + 2 * c] & 15;
+        const bool usesDc = ss == 0 && ah == 0, usesAc = se > 0;
+        if ((usesDc && (td > 3 || !dc[td])) || (usesAc && (ta > 3 || !ac[ta]))) {
+          error = "damaged JPEG (a scan uses a Huffman table it never defined)";
+          return false;
+        }
+      }
+      // Skip the coded data: it ends at the first marker that is neither a stuffed zero nor a restart.
+      size_t p = end;
+      while (p + 1 < n && !(b[p] == 0xFF && b[p + 1] != 0 && !(b[p + 1] >= 0xD0 && b[p + 1] <= 0xD7))) ++p;
+      i = p;
+      continue;
+    }
+    i = end;
+  }
+  if (i + 1 >= n) return true;  // the decoder reports a picture that simply ends early
+  error = "damaged JPEG (segment at byte " + std::to_string(i) + " is cut short)";
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture2D> DecodePicture(const std::vector<std::uint8_t>& bytes, std::string& error,
@@ -54,6 +118,7 @@ std::shared_ptr<Texture2D> DecodePicture(const std::vector<std::uint8_t>& bytes,
             std::to_string(limits.maxWidth) + " x " + std::to_string(limits.maxHeight);
     return nullptr;
   }
+  if (!JpegTablesDefined(bytes, error)) return nullptr;
   auto texture = Texture2D::LoadImage(bytes);
   if (!texture || texture->width() != w || texture->height() != h) {
     error = "not a readable picture";

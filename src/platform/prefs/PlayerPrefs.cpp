@@ -242,7 +242,10 @@ class Store {
   }
 
   static std::string Quoted(std::string_view what) {
-    return what.starts_with("a ") ? std::string(what) : "\"" + std::string(what) + "\"";
+    if (what.starts_with("a ")) return std::string(what);
+    std::string quoted(1, '"');
+    quoted.append(what).push_back('"');
+    return quoted;
   }
 
   void Report(const char* verb, std::string_view what) {

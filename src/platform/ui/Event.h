@@ -1,5 +1,7 @@
 // A listener list for UI events (a button's click, a slider's value): listeners run in the order added.
 // A listener added with an owner component is dropped once that component is destroyed, never run on freed memory.
+// A scene load asked for by a listener waits until the outermost dispatch has returned, so the object that holds
+// the event (a button on the page being left) outlives its listeners.
 #pragma once
 
 #include <exception>
@@ -16,6 +18,17 @@ namespace eng {
 namespace detail {
 /// Logs a listener's exception with its owner's object name (the frame goes on).
 void ReportListenerError(Component* owner, const char* what);
+/// Marks a dispatch on the current runtime, if any, for its lifetime.
+class DispatchScope {
+ public:
+  DispatchScope();
+  ~DispatchScope();
+  DispatchScope(const DispatchScope&) = delete;
+  DispatchScope& operator=(const DispatchScope&) = delete;
+
+ private:
+  Runtime* runtime_;
+};
 }  // namespace detail
 
 template <class... Args>
@@ -39,6 +52,7 @@ class Event {
   /// Runs the live listeners in the order added; listeners added meanwhile wait for the next Invoke.
   /// A listener that throws is logged and the others still run.
   void Invoke(Args... args) {
+    const detail::DispatchScope dispatch;  // ends last: a scene load it releases may destroy this event
     ++invoking_;
     const size_t n = listeners_.size();
     for (size_t i = 0; i < n; ++i) {

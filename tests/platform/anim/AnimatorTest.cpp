@@ -61,6 +61,9 @@ class AnimatorTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // Whole frames as given, however long: these cases step the clock coarsely on purpose.
+    runtime.reset();
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.maxStepTime = 0.0f});
     object = &runtime->CreateObject("Player 7");
     animator = &object->AddComponent<Animator>();
     animator->SetController(AnimatorController::Parse(kController, "test/player.json"));

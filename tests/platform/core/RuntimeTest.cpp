@@ -265,6 +265,44 @@ TEST_F(RuntimeTest, TimeScaleScalesDeltaAndZeroFreezesGameTime) {
   EXPECT_EQ(Time::frameCount(), 180u);
 }
 
+struct StepRecorder : Component {
+  std::vector<float> updates;  // deltaTime seen by each Update
+  int guiPasses = 0;
+  void Update() override { updates.push_back(Time::deltaTime()); }
+  void OnGUI() override { ++guiPasses; }
+};
+
+TEST_F(RuntimeTest, ALongFrameRunsAsEqualStepsOfAtMostAThirtiethAndAStallIsClamped) {
+  struct Case {
+    float frame;
+    int steps;
+    float total;  // seconds of game time the frame adds
+  };
+  const Case cases[] = {
+      {1.0f / 60.0f, 1, 1.0f / 60.0f}, {1.0f / 30.0f, 1, 1.0f / 30.0f}, {0.05f, 2, 0.05f},
+      {0.25f, 8, 0.25f},               {3.0f, 8, 0.25f},                 {-1.0f, 1, 0.0f},
+  };
+  for (const Case& c : cases) {
+    runtime.reset();
+    runtime = std::make_unique<Runtime>(RuntimeConfig{});
+    auto& r = runtime->CreateObject("R").AddComponent<StepRecorder>();
+    Frames(1);
+    r.updates.clear();
+    r.guiPasses = 0;
+    const double before = Time::time();
+    const std::uint64_t framesBefore = Time::frameCount();
+    runtime->Frame(c.frame);
+    ASSERT_EQ(r.updates.size(), static_cast<size_t>(c.steps)) << c.frame;
+    for (float dt : r.updates) {
+      EXPECT_LE(dt, 1.0f / 30.0f + 1e-6f) << c.frame;
+      EXPECT_NEAR(dt, c.total / static_cast<float>(c.steps), 1e-6f) << c.frame;
+    }
+    EXPECT_NEAR(Time::time() - before, c.total, 1e-5) << c.frame;
+    EXPECT_EQ(Time::frameCount() - framesBefore, static_cast<std::uint64_t>(c.steps)) << "each step is a frame";
+    EXPECT_EQ(r.guiPasses, 2 * c.steps) << "layout and repaint in every step";
+  }
+}
+
 TEST(RandomTest, SeededRangesAreReproducibleAndBounded) {
   Rng a(42), b(42), c(7);
   bool differs = false;

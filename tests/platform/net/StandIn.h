@@ -14,18 +14,33 @@
 
 namespace test {
 
+inline std::unique_ptr<standin::Server>& StandInSlot() {
+  static std::unique_ptr<standin::Server> server;
+  return server;
+}
+
 /// One server per test program, started on first use.
 inline standin::Server& StandInServer() {
-  static std::unique_ptr<standin::Server> server = [] {
-    auto s = std::make_unique<standin::Server>();
+  auto& server = StandInSlot();
+  if (!server) {
+    server = std::make_unique<standin::Server>();
     std::string error;
     standin::ServerConfig config;
     config.dataDir = SOCCER_ASSETS_DIR "/../tools/server";
-    if (!s->Start(config, error)) ADD_FAILURE() << error;
-    return s;
-  }();
+    if (!server->Start(config, error)) ADD_FAILURE() << error;
+  }
   return *server;
 }
+
+/// Stops the server when the tests are over, before the program's statics (the server library's among them)
+/// are destroyed under a request still being answered.
+class StandInEnvironment : public testing::Environment {
+ public:
+  void TearDown() override {
+    if (StandInSlot()) StandInSlot()->Stop();
+  }
+};
+inline const bool kStandInEnvironment = (testing::AddGlobalTestEnvironment(new StandInEnvironment), true);
 
 /// The server folder address for a mode ("" for normal answers, else "slow", "garbage", "huge", "error",
 /// "hugepicture"), ending in "/".

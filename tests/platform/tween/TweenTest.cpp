@@ -19,6 +19,9 @@ class TweenTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // Whole frames as given, however long: these cases step the clock coarsely on purpose.
+    runtime.reset();
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.maxStepTime = 0.0f});
     object = &runtime->CreateObject("Panel");
     owner = &object->AddComponent<eng::Component>();
   }

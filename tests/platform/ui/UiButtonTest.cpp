@@ -165,6 +165,32 @@ TEST_F(UiButtonTest, ListenerChangesDuringInvokeAndFailures) {
   EXPECT_EQ(b.onClick.listenerCount(), 0);
 }
 
+TEST_F(UiButtonTest, AClickBetweenFramesThatLoadsASceneFinishesItsListenersFirst) {
+  Runtime::RegisterScene("ClickTarget", [](Runtime& rt) { rt.CreateObject("inTarget"); });
+  Button& next = MakeButton("buttonNext", 100, 100);
+  Button& inner = MakeButton("buttonInner", 300, 100);
+  Ref<Button> nextRef(&next), innerRef(&inner);
+  std::vector<std::string> calls;
+  // The load is asked for by a button clicked from inside another button's listener: it waits for the outer one.
+  inner.onClick.AddListener([&] { runtime->LoadScene("ClickTarget"); });
+  next.onClick.AddListener([&] {
+    inner.Click();
+    calls.push_back(next.interactable() && inner.interactable() ? "first, both buttons alive" : "?");
+  });
+  next.onClick.AddListener([&] { calls.push_back(runtime->Find("inTarget") ? "second, new scene" : "second, old scene"); });
+  const int loads = runtime->sceneLoads();
+  next.Click();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first, both buttons alive", "second, old scene"}));
+  EXPECT_EQ(runtime->sceneLoads(), loads + 1);
+  EXPECT_EQ(runtime->activeScene(), "ClickTarget");
+  EXPECT_NE(runtime->Find("inTarget"), nullptr);
+  EXPECT_FALSE(nextRef);
+  EXPECT_FALSE(innerRef);
+  // Outside any listener a load between frames still happens at once.
+  runtime->LoadScene("ClickTarget");
+  EXPECT_EQ(runtime->sceneLoads(), loads + 2);
+}
+
 TEST_F(UiButtonTest, SliderValueFromDragAndSetter) {
   SceneObject& o = Element("Volume", 100, 100, 200, 20);
   Slider& s = o.AddComponent<Slider>();
