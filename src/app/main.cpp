@@ -204,7 +204,12 @@ int main(int argc, char** argv) {
       pilot.seed = options.seed;
       Autopilot::Attach(*runtime, pilot);
     }
-    AddAdServices(*runtime);
+    // A window gets the whole services layer whatever scene it starts with (the boot scene would make it too),
+    // so toasts, promotions and ads work in a menu or match started by name; headless runs keep only the ads.
+    if (windowed)
+      BuildServicesObjects(*runtime);
+    else
+      AddAdServices(*runtime);
     return runtime;
   };
 

@@ -18,6 +18,7 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/core/Assets.h"
 #include "data/GameData.h"
+#include "menus/MenuWF.h"
 #include "scenes/SceneParts.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
@@ -241,5 +242,7 @@ eng::SceneObject& BuildServicesObjects(eng::Runtime& rt) {
 
 void RegisterBootScene() {
   eng::Runtime::RegisterScene(kBootSceneName, BuildBoot);
+  // The menus ask for the rating prompt through this hook.
+  MenuWF::inAppReview = [](eng::Runtime& rt) { MakeInAppReview(rt); };
   eng::Runtime::RegisterScene("Services_Showcase", BuildShowcase);
 }

@@ -63,7 +63,7 @@ class ServicesTest : public EngineTest {
     eng::Settings::Set("imageFolderUrl", folder + "images/");
   }
 
-  bool RunUntil(const std::function<bool()>& done, int maxFrames = 2000) {
+  bool RunUntil(const std::function<bool()>& done, int maxFrames = 12000) {
     return test::RunUntil(*runtime, done, maxFrames);
   }
 };

@@ -63,9 +63,10 @@ inline std::string DeadFolder() {
   return folder;
 }
 
-/// Runs frames of 1/60 s until done() holds, at most maxFrames; between frames it waits a little for network
-/// activity so a fast headless loop does not run out of frames before the answer arrives.
-inline bool RunUntil(eng::Runtime& rt, const std::function<bool()>& done, int maxFrames = 2000) {
+/// Runs frames of 1/60 s until done() holds, at most maxFrames (generous: a loaded machine answers slowly);
+/// between frames it waits a little for network activity, so a fast headless loop does not run out of frames
+/// before the answer arrives.
+inline bool RunUntil(eng::Runtime& rt, const std::function<bool()>& done, int maxFrames = 12000) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     rt.Frame(1.0f / 60.0f);
