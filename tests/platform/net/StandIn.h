@@ -37,7 +37,7 @@ inline standin::Server& StandInServer() {
 class StandInEnvironment : public testing::Environment {
  public:
   void TearDown() override {
-    if (StandInSlot()) StandInSlot()->Stop();
+    StandInSlot().reset();  // stopped and gone while the program is still whole
   }
 };
 inline const bool kStandInEnvironment = (testing::AddGlobalTestEnvironment(new StandInEnvironment), true);
