@@ -179,7 +179,7 @@ std::string UsageText(const char* program) {
        "  --seed N               seed of the game's random numbers\n"
        "  --fixed-step           advance exactly 1/60 s per frame (reproducible runs)\n"
        "  --headless             no window: run at a fixed frame time as fast as possible\n"
-       "  --stats                print the average frame time at exit\n"
+       "  --stats                print the average frame time and draw calls per frame at exit\n"
        "  --size WxH             window size in pixels (default 1280x720)\n"
        "  --fullscreen           start fullscreen (F11 toggles)\n"
        "  --no-vsync             do not wait for the display between frames\n"

@@ -240,7 +240,8 @@ Hud BuildHud(eng::Runtime& rt, InGameState_Script& director, Sphere& ball) {
   canvas.AddComponent<eng::Canvas>();
   hud.canvas = &canvas;
   SceneObject& root = UiObject(rt, "Hud", canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-  root.AddComponent<HudScale>();
+  auto& scale = root.AddComponent<HudScale>();
+  scale.portraitLift = 110.0f;  // clear of the banner
   hud.root = &root;
   const glm::vec2 top{0.5f, 1.0f};
 
@@ -293,6 +294,7 @@ Hud BuildHud(eng::Runtime& rt, InGameState_Script& director, Sphere& ball) {
   floating.base = &stickRing;
   floating.knob = &knobDisc;
   floating.restPosition = stickRest;
+  floating.hud = &scale;
 
   eng::Ref<Sphere> ballRef = &ball;
   auto& pass = AddRoundButton(rt, "PassButton", root, {1.0f, 0.0f}, {-250.0f, 100.0f}, 130.0f,
@@ -303,6 +305,10 @@ Hud BuildHud(eng::Runtime& rt, InGameState_Script& director, Sphere& ball) {
                               HudPictures::ShootIcon(), Color{0.95f, 0.3f, 0.15f, 0.8f});
   kick.onPointerDown.AddListener([ballRef] { if (ballRef) ballRef->KickPressed(); }, &ball);
   kick.onPointerUp.AddListener([ballRef] { if (ballRef) ballRef->KickReleased(); }, &ball);
+  for (eng::Button* b : {&pass, &kick}) {
+    auto* rect = b->GetComponent<eng::RectTransform>();
+    scale.lifted.push_back({rect, rect->anchoredPosition()});
+  }
 
   // The pause button; the pause and result pages come with the match pages.
   eng::Ref<InGameState_Script> dir = &director;

@@ -26,6 +26,22 @@ void HudScale::Apply() {
   rect->SetAnchoredPosition({0.0f, 0.0f});
   rect->SetSizeDelta({static_cast<float>(eng::Screen::width()) / s, static_cast<float>(eng::Screen::height()) / s});
   transform().SetLocalScale({s, s, 1.0f});
+  const float lift = Lift();
+  for (const Lifted& l : lifted)
+    if (eng::RectTransform* r = l.rect.get()) r->SetAnchoredPosition(l.base + glm::vec2(0.0f, lift));
+}
+
+float HudScale::Lift() const {
+  return eng::Screen::orientation() == eng::Screen::Orientation::Portrait ? portraitLift : 0.0f;
+}
+
+void FloatingStick::Update() {
+  eng::Joystick* j = stick.get();
+  if (!j || j->dragging()) return;
+  if (auto* rect = j->GetComponent<eng::RectTransform>()) {
+    const HudScale* h = hud.get();
+    rect->SetAnchoredPosition(restPosition + glm::vec2(0.0f, h ? h->Lift() : 0.0f));
+  }
 }
 
 void FloatingStick::Show(bool held) {
@@ -63,8 +79,8 @@ void FloatingStick::OnPointerUp(const eng::PointerEvent& e, bool over) {
   if (!j) return;
   j->OnPointerUp(e, over);
   if (j->dragging()) return;
-  if (auto* rect = j->GetComponent<eng::RectTransform>()) rect->SetAnchoredPosition(restPosition);
   Show(false);
+  Update();  // back to its resting place
 }
 
 void PortraitView::Start() {

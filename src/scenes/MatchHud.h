@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -25,6 +26,16 @@ struct Sprite;
 class HudScale final : public eng::Component {
  public:
   static constexpr float kReferenceShortSide = 720.0f;
+  /// Controls along the bottom edge, raised by portraitLift reference pixels in portrait, where the banner
+  /// spans the screen's width under them.
+  struct Lifted {
+    eng::Ref<eng::RectTransform> rect;
+    glm::vec2 base{0.0f};
+  };
+  std::vector<Lifted> lifted;
+  float portraitLift = 0.0f;
+  /// The lift for the current screen.
+  float Lift() const;
   /// Screen pixels per reference pixel for the current screen.
   static float Factor();
   void Awake() override { Apply(); }
@@ -40,6 +51,9 @@ class FloatingStick final : public eng::Component, public eng::PointerHandler {
   eng::Ref<eng::Image> base;   ///< the stick's ring, bright while held
   eng::Ref<eng::Image> knob;
   glm::vec2 restPosition{0.0f};  ///< the stick's anchored position when nobody holds it (reference pixels)
+  eng::Ref<HudScale> hud;         ///< lifts the resting place in portrait
+
+  void Update() override;
 
   void OnPointerDown(const eng::PointerEvent& e) override;
   void OnPointerDrag(const eng::PointerEvent& e) override;

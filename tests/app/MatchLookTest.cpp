@@ -150,6 +150,11 @@ TEST_F(MatchLook, TheHudScalesWithTheShortSideAndPortraitWidensTheView) {
       EXPECT_GE(r.y, -0.5f) << name;
       EXPECT_LE(r.y + r.height, static_cast<float>(c.h) + 0.5f) << name;
     }
+    // In portrait the banner spans the bottom edge: the stick and the buttons stand above it.
+    if (c.portrait) {
+      EXPECT_GT(pass.y, 100.0f * c.scale);
+      EXPECT_GT(RectOf("UjoyStick").y, 100.0f * c.scale);
+    }
     const float fov = eng::Camera::main()->fieldOfView;
     if (!c.portrait) landscapeFov = fov;
     else EXPECT_GT(fov, landscapeFov + 10.0f);
