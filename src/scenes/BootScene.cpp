@@ -1,10 +1,9 @@
-// The boot scene and the services objects. The overlay pages are made from small tables of named pieces, so
-// they can move into layout files without changing the components that find them.
+// The boot scene and the services objects. Every page comes from a layout file under assets/ui/; the components
+// find their pieces there by name.
 #include "scenes/BootScene.h"
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
@@ -12,14 +11,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/core/Assets.h"
 #include "data/GameData.h"
 #include "menus/MenuWF.h"
-#include "scenes/SceneParts.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoGames.h"
@@ -31,71 +28,34 @@
 
 namespace {
 
-using eng::Color;
 using eng::SceneObject;
-using SceneParts::AddImage;
-using SceneParts::AddText;
-using SceneParts::UiObject;
 
-const Color kDim = Color::FromBytes(0, 0, 0, 170);
-const Color kPanel = Color::FromBytes(22, 40, 70);
-const Color kGreen = Color::FromBytes(40, 150, 70);
-const Color kRed = Color::FromBytes(190, 50, 50);
-const Color kBlue = Color::FromBytes(40, 100, 190);
-const Color kGrey = Color::FromBytes(90, 95, 110);
-
-/// An object that fills its parent.
-SceneObject& Fill(eng::Runtime& rt, std::string name, SceneObject& parent) {
-  SceneObject& o = rt.CreateObject(std::move(name), &parent.transform());
-  auto& rect = o.AddComponent<eng::RectTransform>();
-  rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-  rect.SetSize(0.0f, 0.0f);
-  return o;
+/// The object at a path in a layout built from file; a layout without it is a broken asset.
+SceneObject& FindIn(const SceneObject& root, const std::string& file, std::string_view path) {
+  SceneObject* o = eng::UiLayout::Find(root, path);
+  if (!o) throw eng::AssetError(file + ": no object " + std::string(path));
+  return *o;
 }
 
-eng::Button& Button(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
-                    glm::vec2 size, std::string label, Color color, std::function<void()> onClick,
-                    eng::Component* owner) {
-  SceneObject& o = UiObject(rt, name, parent, anchor, position, size);
-  AddImage(o, color, true);
-  auto& button = o.AddComponent<eng::Button>();
-  SceneObject& caption = UiObject(rt, name + "Label", o, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-  AddText(caption, std::move(label), size.y >= 60.0f ? 28 : 22);
-  if (onClick) button.onClick.AddListener(std::move(onClick), owner);
-  return button;
-}
-
-eng::Text& Label(eng::Runtime& rt, std::string name, SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
-                 glm::vec2 size, std::string text, int fontSize, Color color = Color::White()) {
-  SceneObject& o = UiObject(rt, std::move(name), parent, anchor, position, size);
-  return AddText(o, std::move(text), fontSize, color);
-}
-
-/// The in-store review dialog of the desktop: the game's own small page with "rate" and "not now".
+/// The in-store review dialog of the desktop: the game's own small page (assets/ui/review.json) with "rate" and
+/// "not now"; either closes it.
 void ShowReviewDialog(eng::Ref<SceneObject> canvasRef, std::function<void()> done) {
   if (!canvasRef || !eng::Runtime::HasCurrent()) {
     done();
     return;
   }
   eng::Runtime& rt = eng::Runtime::Current();
-  SceneObject* page = nullptr;
   rt.Build([&] {
-    page = &Fill(rt, "reviewDialog", *canvasRef);
-    AddImage(*page, kDim, true);
-    SceneObject& panel = UiObject(rt, "reviewDialogPanel", *page, {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 300.0f});
-    AddImage(panel, kPanel, true);
-    Label(rt, "textReviewTitle", panel, {0.5f, 1.0f}, {0.0f, -60.0f}, {520.0f, 50.0f},
-          "Enjoying " + eng::Settings::Get("productName") + "?", 28);
-    Label(rt, "textReviewStars", panel, {0.5f, 0.5f}, {0.0f, 10.0f}, {520.0f, 50.0f}, "* * * * *", 40,
-          Color::FromBytes(250, 200, 40));
+    const std::string file = "ui/review.json";
+    SceneObject& page = eng::UiLayout::Build(rt, file, &canvasRef->transform());
+    FindIn(page, file, "reviewDialogPanel/textReviewTitle").GetComponent<eng::Text>()->SetText(
+        "Enjoying " + eng::Settings::Get("productName") + "?");
     auto finish = [pageRef = eng::Ref<SceneObject>(page), done] {
       if (pageRef) eng::Runtime::Current().Destroy(*pageRef);
       done();
     };
-    Button(rt, "buttonReviewRate", panel, {0.5f, 0.0f}, {-130.0f, 55.0f}, {220.0f, 64.0f}, "RATE", kGreen, finish,
-           nullptr);
-    Button(rt, "buttonReviewLater", panel, {0.5f, 0.0f}, {130.0f, 55.0f}, {220.0f, 64.0f}, "NOT NOW", kGrey, finish,
-           nullptr);
+    for (const char* path : {"reviewDialogPanel/buttonReviewRate", "reviewDialogPanel/buttonReviewLater"})
+      FindIn(page, file, path).GetComponent<eng::Button>()->onClick.AddListener(finish, nullptr);
   });
 }
 
@@ -110,11 +70,7 @@ void BuildBoot(eng::Runtime& rt) {
 
   // The consent screen's pages come from assets/ui/boot.json; the component finds them by name.
   SceneObject& page = eng::UiLayout::Build(rt, "ui/boot.json", &canvasObject.transform());
-  auto find = [&](std::string_view path) -> SceneObject& {
-    SceneObject* o = eng::UiLayout::Find(page, path);
-    if (!o) throw eng::AssetError("ui/boot.json: no object " + std::string(path));
-    return *o;
-  };
+  auto find = [&](std::string_view path) -> SceneObject& { return FindIn(page, "ui/boot.json", path); };
   auto bind = [&](std::string_view path, void (PrivacyTermsOfUseUI::*handler)()) {
     find(path).GetComponent<eng::Button>()->onClick.AddListener([&consent, handler] { (consent.*handler)(); },
                                                                   &consent);
@@ -132,10 +88,13 @@ void BuildBoot(eng::Runtime& rt) {
       eng::Settings::Get("productName", "World Soccer Cup"));
 }
 
-/// The services showcase: buttons that open every service page, for trying them before the menus call them.
+/// The services showcase (assets/ui/showcase.json): buttons that open every service page, for trying them before
+/// the menus call them.
 class ServicesShowcase : public eng::Component {
  public:
   eng::Ref<eng::Text> textCoins;
+  eng::Ref<eng::Button> buttonBigAd, buttonMoreGames, buttonExitAd, buttonShareG, buttonSubscribe, buttonReview,
+      buttonRate;
   void Update() override {
     if (textCoins)
       textCoins->SetText("Coins: " + std::to_string(static_cast<long long>(GameData::GetCurrency(eCurrencyType::gold))));
@@ -146,28 +105,29 @@ void BuildShowcase(eng::Runtime& rt) {
   BuildServicesObjects(rt);
   SceneObject& canvasObject = rt.CreateObject("Canvas");
   canvasObject.AddComponent<eng::Canvas>();
-  SceneObject& page = Fill(rt, "servicesShowcase", canvasObject);
-  AddImage(page, Color::FromBytes(18, 60, 36), true);
+  const std::string file = "ui/showcase.json";
+  SceneObject& page = eng::UiLayout::Build(rt, file, &canvasObject.transform());
   auto& showcase = page.AddComponent<ServicesShowcase>();
-  showcase.textCoins = Label(rt, "textCoins", page, {0.5f, 1.0f}, {0.0f, -50.0f}, {600.0f, 50.0f}, "", 32);
+  showcase.textCoins = FindIn(page, file, "textCoins").GetComponent<eng::Text>();
   struct Entry {
     const char* name;
-    const char* label;
+    eng::Ref<eng::Button> ServicesShowcase::*field;
     std::function<void()> run;
   };
-  const std::vector<Entry> entries = {
-      {"buttonBigAd", "Big ad", [] { OrvoBridge::ShowBigAd(); }},
-      {"buttonMoreGames", "More games", [] { OrvoBridge::ShowMoreGames(); }},
-      {"buttonExitAd", "Exit ad", [] { OrvoBridge::ShowExitAds(); }},
-      {"buttonShareG", "Share (1000)", [&showcase] { OrvoShare::WhatsAppShare("G", showcase, {}); }},
-      {"buttonSubscribe", "Channel (1000)", [&showcase] { OrvoShare::OnYoutubeSubscribeBy(showcase, {}); }},
-      {"buttonReview", "Review", [] { MakeInAppReview(eng::Runtime::Current()); }},
-      {"buttonRate", "Store page", [] { OrvoBridge::Rate(); }},
+  const Entry entries[] = {
+      {"buttonBigAd", &ServicesShowcase::buttonBigAd, [] { OrvoBridge::ShowBigAd(); }},
+      {"buttonMoreGames", &ServicesShowcase::buttonMoreGames, [] { OrvoBridge::ShowMoreGames(); }},
+      {"buttonExitAd", &ServicesShowcase::buttonExitAd, [] { OrvoBridge::ShowExitAds(); }},
+      {"buttonShareG", &ServicesShowcase::buttonShareG, [&showcase] { OrvoShare::WhatsAppShare("G", showcase, {}); }},
+      {"buttonSubscribe", &ServicesShowcase::buttonSubscribe,
+       [&showcase] { OrvoShare::OnYoutubeSubscribeBy(showcase, {}); }},
+      {"buttonReview", &ServicesShowcase::buttonReview, [] { MakeInAppReview(eng::Runtime::Current()); }},
+      {"buttonRate", &ServicesShowcase::buttonRate, [] { OrvoBridge::Rate(); }},
   };
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const glm::vec2 at{(static_cast<float>(i % 2) - 0.5f) * 340.0f, 170.0f - static_cast<float>(i / 2) * 100.0f};
-    Button(rt, entries[i].name, page, {0.5f, 0.5f}, at, {300.0f, 70.0f}, entries[i].label, kBlue, entries[i].run,
-           &showcase);
+  for (const Entry& e : entries) {
+    eng::Button* button = FindIn(page, file, e.name).GetComponent<eng::Button>();
+    showcase.*e.field = button;
+    button->onClick.AddListener(e.run, &showcase);
   }
 }
 
@@ -186,11 +146,7 @@ eng::SceneObject& BuildServicesOverlay(eng::Runtime& rt) {
   auto& ui = canvasObject.AddComponent<OrvoUI>();
   // The pages come from assets/ui/overlay.json; the overlay holds them by name.
   SceneObject& pages = eng::UiLayout::Build(rt, "ui/overlay.json", &canvasObject.transform());
-  auto find = [&](const std::string& path) -> SceneObject& {
-    SceneObject* o = eng::UiLayout::Find(pages, path);
-    if (!o) throw eng::AssetError("ui/overlay.json: no object " + path);
-    return *o;
-  };
+  auto find = [&](const std::string& path) -> SceneObject& { return FindIn(pages, "ui/overlay.json", path); };
   auto onClick = [&](const std::string& path, std::function<void()> fn) {
     find(path).GetComponent<eng::Button>()->onClick.AddListener(std::move(fn), &ui);
   };

@@ -128,10 +128,33 @@ TEST_F(BootSceneTest, TheReviewPromptShowsTheDialogUnlessTheRequestFails) {
   Frames(3);
   EXPECT_EQ(eng::ReviewManager::launches(), 1);
   ASSERT_TRUE(runtime->Find("buttonReviewLater"));
+  EXPECT_EQ(runtime->Find("textReviewTitle")->GetComponent<eng::Text>()->text(), "Enjoying World Soccer Cup?");
   runtime->Find("buttonReviewLater")->GetComponent<eng::Button>()->Click();
   Frames(2);
   EXPECT_FALSE(runtime->Find("reviewDialog"));
   EXPECT_TRUE(runtime->Find("InAppReview"));  // the prompt object is not removed
+  eng::ReviewManager::SetPresenter({});
+}
+
+TEST_F(BootSceneTest, TheShowcaseButtonsOpenTheirServicePages) {
+  runtime->LoadScene("Services_Showcase");
+  Frames(2);
+  EXPECT_EQ(runtime->Find("textCoins")->GetComponent<eng::Text>()->text(), "Coins: 0");
+  auto press = [&](const char* name) {
+    eng::SceneObject* o = runtime->Find(name);
+    ASSERT_TRUE(o && o->GetComponent<eng::Button>()) << name;
+    o->GetComponent<eng::Button>()->Click();
+    Frames(1);
+  };
+  press("buttonRate");
+  ASSERT_EQ(eng::Application::OpenedUrls().size(), 1u);
+  EXPECT_EQ(eng::Application::OpenedUrls()[0].rfind("https://play.example.com/store/apps/details?id=", 0), 0u);
+  press("buttonReview");
+  EXPECT_TRUE(runtime->Find("reviewDialog"));
+  press("buttonReviewRate");
+  EXPECT_FALSE(runtime->Find("reviewDialog"));
+  press("buttonShareG");
+  EXPECT_EQ(eng::NativeShare::Shared().size(), 1u);
   eng::ReviewManager::SetPresenter({});
 }
 

@@ -50,7 +50,6 @@ TEST_F(OrvoSettingsTest, NotFoundPublishesTheWrapperAsItStood) {
 }
 
 TEST_F(OrvoSettingsTest, AFailedFetchTellsEveryListenerOnceAndLeavesTheRecordAlone) {
-  eng::Settings::Set("webTimeoutMs", "400");
   struct Case {
     const char* mode;
     const char* message;  // empty: nobody is told
@@ -65,6 +64,9 @@ TEST_F(OrvoSettingsTest, AFailedFetchTellsEveryListenerOnceAndLeavesTheRecordAlo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     UseServer(c.mode);
+    // Only the held answer gets a short timeout: the others must end with their own error however slowly a
+    // loaded machine answers.
+    eng::Settings::Set("webTimeoutMs", std::string(c.mode) == "slow" ? "400" : "20000");
     messages.clear();
     OrvoSettings::basicSettings.reset();
     OrvoBridge::delayInAds = 5.0f;

@@ -35,7 +35,7 @@ class ServicesTest : public EngineTest {
         {"channelPageUrl", "https://video.example.com/@orvogames?sub_confirmation=1"},
         {"privacyPolicyUrl", "https://orvo.example.com/privacy.html"},
         {"termsOfUseUrl", "https://orvo.example.com/terms.html"},
-        {"webTimeoutMs", "1500"},
+        {"webTimeoutMs", "20000"},  // a loaded machine answers slowly; tests of a held answer set a short one
     };
     for (const auto& [k, v] : settings) eng::Settings::Set(k, v);
     UseServer("");

@@ -93,6 +93,7 @@ struct Server::Impl {
   httplib::Server http;
   std::thread thread;
   std::atomic<bool> stopping{false};
+  std::atomic<bool> finished{false};  // the listening loop has returned (its answering threads joined)
   std::atomic<int> requests{0};
   int port = 0;
   std::string host;
@@ -100,6 +101,7 @@ struct Server::Impl {
   std::string gamesAnswer;      // the games list as sent
   std::vector<std::string> knownIds;
   std::string privacyPage, termsPage;
+  const std::string hugeBlock = std::string(64 * 1024, 'x');  // a member, so it outlives every answer
 
   void Hold(httplib::Response& res) {
     // Checks for the end often, so a stop never waits for a held answer.
@@ -111,13 +113,12 @@ struct Server::Impl {
   void Huge(httplib::Response& res) {
     auto sent = std::make_shared<std::size_t>(0);
     res.set_chunked_content_provider("application/octet-stream", [this, sent](size_t, httplib::DataSink& sink) {
-      static const std::string block(64 * 1024, 'x');
       if (stopping || *sent >= 50u * 1024 * 1024) {
         sink.done();
         return true;
       }
-      *sent += block.size();
-      return sink.write(block.data(), block.size());
+      *sent += hugeBlock.size();
+      return sink.write(hugeBlock.data(), hugeBlock.size());
     });
   }
 
@@ -142,7 +143,29 @@ struct Server::Impl {
     return true;
   }
 
+  /// "/redirect/N/<rest>" sends the client on to "/redirect/N-1/<rest>", and from 1 to "/<rest>": a chain of N
+  /// redirects. "/redirectaway/<rest>" sends it to an address on this machine's disk. A POST is sent on as a POST.
+  void Redirects() {
+    auto chain = [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests;
+      const int n = std::stoi(req.matches[1]);
+      const std::string rest = req.matches[2];
+      const std::string next = n <= 1 ? "/" + rest : "/redirect/" + std::to_string(n - 1) + "/" + rest;
+      res.set_redirect(next, req.method == "POST" ? 307 : 302);
+    };
+    auto away = [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests;
+      res.set_redirect("file:///etc/passwd", req.method == "POST" ? 307 : 302);
+    };
+    const std::string chainPath = R"(/redirect/([0-9]{1,2})/(.*))", awayPath = R"(/redirectaway/.*)";
+    http.Get(chainPath, chain);
+    http.Post(chainPath, chain);
+    http.Get(awayPath, away);
+    http.Post(awayPath, away);
+  }
+
   void Routes() {
+    Redirects();
     const std::string prefix = R"(/(?:(slow|garbage|huge|error|hugepicture)/)?orvo/)";
     http.Post(prefix + R"(getgamesettings\.php)", [this](const httplib::Request& req, httplib::Response& res) {
       ++requests;
@@ -223,8 +246,11 @@ bool Server::Start(const ServerConfig& config, std::string& error) {
     error = "cannot listen on " + config.host + ":" + std::to_string(config.port);
     return false;
   }
-  impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
-  // A stop that came before the listening loop began would not reach it: wait until it runs.
+  impl_->thread = std::thread([impl = impl_.get()] {
+    impl->http.listen_after_bind();
+    impl->finished = true;
+  });
+  // Answers only once the loop runs: wait for it (a while; Stop copes with a loop that has not begun).
   for (int i = 0; i < 2000 && !impl_->http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
@@ -236,7 +262,17 @@ int Server::requests() const { return impl_->requests; }
 void Server::Stop() {
   if (!impl_ || !impl_->thread.joinable()) return;
   impl_->stopping = true;
-  impl_->http.stop();
+  // The library's stop only reaches a loop that has begun; one that had not yet begun would then answer for
+  // ever. So the stop waits for the loop to begin, stops it once, and waits for it to return; with it, every
+  // answering thread (each of which uses this Impl) has been joined.
+  bool stopped = false;
+  while (!impl_->finished) {
+    if (!stopped && impl_->http.is_running()) {
+      impl_->http.stop();
+      stopped = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   impl_->thread.join();
 }
 

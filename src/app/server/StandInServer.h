@@ -6,6 +6,8 @@
 //   /huge/...        streams 50 MB without a declared length
 //   /error/...       answers 500 Internal Server Error
 //   /hugepicture/... pictures claim 100000 x 100000 pixels (scripts answer normally)
+//   /redirect/N/...  redirects N times (to /redirect/N-1/..., the last one to /...)
+//   /redirectaway/... redirects to a file:// address, which a client must refuse
 // Normal addresses: /orvo/getgamesettings.php, /orvo/getmoregames.php, /orvo/images/<folder>/<id>.jpg,
 // /orvo/privacy-policy.html, /orvo/terms-of-use.html.
 #pragma once

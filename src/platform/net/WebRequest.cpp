@@ -42,8 +42,6 @@ std::string ErrorText(CURLcode code) {
     case CURLE_COULDNT_CONNECT: return "Cannot connect to destination host";
     case CURLE_COULDNT_RESOLVE_HOST: return "Cannot resolve destination host";
     case CURLE_OPERATION_TIMEDOUT: return "Request timeout";
-    case CURLE_TOO_MANY_REDIRECTS: return "Redirect limit exceeded";
-    case CURLE_UNSUPPORTED_PROTOCOL: return "Unsupported protocol";
     case CURLE_URL_MALFORMAT: return "Malformed URL";
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION: return "Unable to complete SSL connection";
@@ -212,6 +210,13 @@ void WebClient::Finish(const std::shared_ptr<WebRequest>& r, int curlCode) {
     r->error_ = "Response body exceeds " + std::to_string(r->limits_.maxBytes) + " bytes";
     r->body_.clear();
     r->body_.shrink_to_fit();
+  } else if (code == CURLE_TOO_MANY_REDIRECTS) {
+    r->result_ = WebResult::ConnectionError;
+    r->error_ = "More than " + std::to_string(r->limits_.maxRedirects) + " redirects";
+  } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+    // The first address was checked before the start, so this is a redirect away from the web.
+    r->result_ = WebResult::ConnectionError;
+    r->error_ = "Redirect refused (only http and https)";
   } else if (code != CURLE_OK) {
     r->result_ = WebResult::ConnectionError;
     r->error_ = ErrorText(code);

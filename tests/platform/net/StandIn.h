@@ -2,7 +2,10 @@
 // between frames (bounded by a frame count, never by the clock).
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <functional>
 #include <memory>
@@ -37,7 +40,7 @@ inline standin::Server& StandInServer() {
 class StandInEnvironment : public testing::Environment {
  public:
   void TearDown() override {
-    if (StandInSlot()) StandInSlot()->Stop();
+    StandInSlot().reset();  // stopped and gone while the program is still whole
   }
 };
 inline const bool kStandInEnvironment = (testing::AddGlobalTestEnvironment(new StandInEnvironment), true);
@@ -48,17 +51,21 @@ inline std::string ServerFolder(const std::string& mode = "") {
   return StandInServer().base() + "/" + (mode.empty() ? "" : mode + "/") + "orvo/";
 }
 
-/// An address on this machine where nothing listens (a port that a server held and gave back).
+/// An address on this machine where nothing listens: a port held by a socket that is bound but never listens, so
+/// connections are refused and no other program on the machine can take the port over while the tests run.
 inline std::string DeadFolder() {
   static const std::string folder = [] {
-    standin::Server s;
-    std::string error;
-    standin::ServerConfig config;
-    config.dataDir = SOCCER_ASSETS_DIR "/../tools/server";
-    if (!s.Start(config, error)) ADD_FAILURE() << error;
-    std::string base = s.base();
-    s.Stop();
-    return base + "/orvo/";
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      ADD_FAILURE() << "cannot hold a port for the dead address";
+    // The socket stays open (and the port held) until the program ends.
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/orvo/";
   }();
   return folder;
 }

@@ -1,5 +1,5 @@
 // Web requests against the stand-in server: answers, error statuses, a dead port, a stalled answer, an endless
-// body, and addresses that must never be fetched.
+// body, redirect chains, and addresses that must never be fetched.
 #include <gtest/gtest.h>
 
 #include "platform/core/Settings.h"
@@ -48,7 +48,6 @@ TEST_F(WebRequestTest, AFormPostGetsTheServersAnswerAndAPictureItsBytes) {
 }
 
 TEST_F(WebRequestTest, FailuresComeBackAsOneLineOfTextNeverAsAnException) {
-  eng::Settings::Set("webTimeoutMs", "400");
   struct Case {
     std::string url;
     WebResult result;
@@ -65,6 +64,9 @@ TEST_F(WebRequestTest, FailuresComeBackAsOneLineOfTextNeverAsAnException) {
   for (const Case& c : cases) {
     eng::WebLimits limits = eng::WebLimits::FromSettings();
     limits.maxBytes = 65536;
+    // Only the held answer needs a short total timeout; the others keep the default, so a loaded machine that
+    // answers slowly still gets their own error.
+    if (c.error == "Request timeout") limits.totalTimeoutMs = 400;
     auto r = Finish(WebRequest::Post(c.url, {{"tablename", "basicsettings"}}, limits));
     EXPECT_EQ(r->result(), c.result) << c.url;
     EXPECT_EQ(r->error(), c.error) << c.url;
@@ -82,6 +84,41 @@ TEST_F(WebRequestTest, AStalledAnswerNeverHoldsUpAFrame) {
   runtime.reset();
   EXPECT_TRUE(r->isDone());
   EXPECT_EQ(r->error(), "Request aborted");
+}
+
+TEST_F(WebRequestTest, RedirectsAreFollowedUpToTheLimitAndOnlyToTheWeb) {
+  eng::Settings::Set("webMaxRedirects", "3");
+  const std::string base = test::StandInServer().base();
+  const std::string picture = "orvo/images/icons/com.orvo.penaltyhero.jpg";
+  struct Case {
+    std::string url;
+    WebResult result;
+    std::string error;
+  };
+  const Case cases[] = {
+      {base + "/redirect/1/" + picture, WebResult::Success, ""},
+      {base + "/redirect/3/" + picture, WebResult::Success, ""},
+      {base + "/redirect/4/" + picture, WebResult::ConnectionError, "More than 3 redirects"},
+      {base + "/redirect/40/" + picture, WebResult::ConnectionError, "More than 3 redirects"},
+      {base + "/redirectaway/" + picture, WebResult::ConnectionError, "Redirect refused (only http and https)"},
+  };
+  for (const Case& c : cases) {
+    auto r = Finish(WebRequest::Get(c.url));
+    EXPECT_EQ(r->result(), c.result) << c.url;
+    EXPECT_EQ(r->error(), c.error) << c.url;
+    if (c.result == WebResult::Success) {
+      ASSERT_GT(r->data().size(), 2u) << c.url;
+      EXPECT_EQ(r->data()[0], 0xFF) << c.url;  // the picture itself, not a redirect page
+    }
+  }
+  // A form POST keeps its method and fields along the chain.
+  auto post = Finish(WebRequest::Post(base + "/redirect/2/orvo/getgamesettings.php",
+                                      {{"tablename", "basicsettings"}, {"packageName", "com.orvo.worldsoccer"}}));
+  EXPECT_EQ(post->result(), WebResult::Success) << post->error();
+  EXPECT_NE(post->text().find("\"delayInAds\":30"), std::string::npos) << post->text();
+  // No redirects allowed: the first one already fails.
+  eng::Settings::Set("webMaxRedirects", "0");
+  EXPECT_EQ(Finish(WebRequest::Get(base + "/redirect/1/" + picture))->error(), "More than 0 redirects");
 }
 
 TEST_F(WebRequestTest, OnlyHttpAndHttpsAddressesAreFetched) {
