@@ -159,3 +159,19 @@ void OrvoUI::ButtonCloseExitPic() {
   SetShown(exitAdContentP.rect, false);
   SetShown(exitAdContentL.rect, false);
 }
+
+bool OrvoUI::CloseTopPage() {
+  const auto open = [](const eng::Ref<eng::SceneObject>& a, const eng::Ref<eng::SceneObject>& b) {
+    return (a && a->activeInHierarchy()) || (b && b->activeInHierarchy());
+  };
+  if (open(exitAdContentP.rect, exitAdContentL.rect)) {
+    ButtonCloseExitPic();
+  } else if (open(bigAdContentP.rect, bigAdContentL.rect)) {
+    ButtonCloseBigAd();
+  } else if (open(rectMoreGamesP, rectMoreGamesL)) {
+    ButtonCloseMoreGames();
+  } else {
+    return false;
+  }
+  return true;
+}
