@@ -68,10 +68,16 @@ void GoogleAdMobController::ServerCallBack(std::string_view message) {
   eng::Log("Server Call Back " + Clip(message));
   const OrvoBasicGameSettingsData& record = OrvoSettings::Record();
   disableAds = false;
-  if (record.adsVisibility != 0 && eng::Settings::Get("version") != record.disableAdsVersions)
+  if (record.adsVisibility != 0 && eng::Settings::Get("version") != record.disableAdsVersions) {
     StartAds();
-  else
-    disableAds = true;
+    return;
+  }
+  disableAds = true;
+  // A banner asked for before the answer and still loading (or waiting to retry) never appears.
+  if (resultBanner == eEventResult::requested || resultBanner == eEventResult::failedToLoad) {
+    CancelInvoke("DoBannerAction");
+    DestroyBannerAd();
+  }
 }
 
 void GoogleAdMobController::StartAds() {

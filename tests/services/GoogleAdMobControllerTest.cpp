@@ -172,6 +172,21 @@ TEST_F(GoogleAdMobControllerTest, TheSettingsDecideWhetherAdsRun) {
   EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Server Call Back Success"));
 }
 
+TEST_F(GoogleAdMobControllerTest, ABannerStillLoadingWhenTheSettingsSwitchAdsOffNeverAppears) {
+  for (const char* message : {"Success", "Unsupported address (only http and https): getgamesettings.php"}) {
+    SCOPED_TRACE(message);
+    Restart();
+    ads->ShowBanner();  // a menu that starts in the same frame as the settings
+    ASSERT_EQ(ads->resultBanner, R::requested);
+    OrvoSettings::GameSettingsFetchNotifies.Invoke(message);  // the default record: ads off
+    runtime->RunFor(30.0f);
+    EXPECT_TRUE(ads->disableAds);
+    EXPECT_EQ(ads->resultBanner, R::none);
+    EXPECT_EQ(runtime->Find("AdBanner"), nullptr);
+    EXPECT_EQ(Loads(AdFormat::Banner), 1);  // no retry either
+  }
+}
+
 TEST_F(GoogleAdMobControllerTest, StartingConfiguresTheSdkAndAnotherNotificationReloadsOnlyTheAppOpenAd) {
   const int partners = ads::PartnerNetwork::initializations();
   StartWithEverythingLoaded();
