@@ -241,7 +241,7 @@ Hud BuildHud(eng::Runtime& rt, InGameState_Script& director, Sphere& ball) {
   hud.canvas = &canvas;
   SceneObject& root = UiObject(rt, "Hud", canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
   auto& scale = root.AddComponent<HudScale>();
-  scale.portraitLift = 110.0f;  // clear of the banner
+  scale.bannerLift = 110.0f;  // clear of the banner
   hud.root = &root;
   const glm::vec2 top{0.5f, 1.0f};
 
@@ -295,9 +295,10 @@ Hud BuildHud(eng::Runtime& rt, InGameState_Script& director, Sphere& ball) {
   floating.knob = &knobDisc;
   floating.restPosition = stickRest;
   floating.hud = &scale;
+  scale.lifted.push_back({stick.GetComponent<eng::RectTransform>(), stickRest, false});
 
   eng::Ref<Sphere> ballRef = &ball;
-  auto& pass = AddRoundButton(rt, "PassButton", root, {1.0f, 0.0f}, {-250.0f, 100.0f}, 130.0f,
+  auto& pass = AddRoundButton(rt, "PassButton", root, {1.0f, 0.0f}, {-232.0f, 100.0f}, 130.0f,
                               HudPictures::PassIcon(), Color{0.15f, 0.45f, 0.95f, 0.8f});
   pass.onPointerDown.AddListener([ballRef] { if (ballRef) ballRef->OkPassPressed(); }, &ball);
   pass.onPointerUp.AddListener([ballRef] { if (ballRef) ballRef->OkPassReleased(); }, &ball);

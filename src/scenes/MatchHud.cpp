@@ -28,11 +28,23 @@ void HudScale::Apply() {
   transform().SetLocalScale({s, s, 1.0f});
   const float lift = Lift();
   for (const Lifted& l : lifted)
-    if (eng::RectTransform* r = l.rect.get()) r->SetAnchoredPosition(l.base + glm::vec2(0.0f, lift));
+    if (eng::RectTransform* r = l.rect.get(); r && l.move) r->SetAnchoredPosition(l.base + glm::vec2(0.0f, lift));
 }
 
 float HudScale::Lift() const {
-  return eng::Screen::orientation() == eng::Screen::Orientation::Portrait ? portraitLift : 0.0f;
+  // The banner's column in reference pixels, widened by the margin; a control resting low in it must rise.
+  const float width = static_cast<float>(eng::Screen::width()) / Factor();
+  const float left = (width - kBannerSize.x) / 2.0f - kBannerMargin;
+  const float right = (width + kBannerSize.x) / 2.0f + kBannerMargin;
+  for (const Lifted& l : lifted) {
+    const eng::RectTransform* r = l.rect.get();
+    if (!r || r->anchorMin().y != 0.0f) continue;
+    const glm::vec2 size = r->sizeDelta();
+    const float x = r->anchorMin().x * width + l.base.x - r->pivot().x * size.x;
+    const float bottom = l.base.y - r->pivot().y * size.y;
+    if (x < right && x + size.x > left && bottom < kBannerSize.y + kBannerMargin) return bannerLift;
+  }
+  return 0.0f;
 }
 
 void FloatingStick::Update() {

@@ -26,14 +26,19 @@ struct Sprite;
 class HudScale final : public eng::Component {
  public:
   static constexpr float kReferenceShortSide = 720.0f;
-  /// Controls along the bottom edge, raised by portraitLift reference pixels in portrait, where the banner
-  /// spans the screen's width under them.
+  /// Controls along the bottom edge. The ad banner strip (kBannerSize reference pixels, bottom centre) covers
+  /// them wherever the screen is too narrow to leave them beside it (portrait, narrow landscape): then they
+  /// all rise by bannerLift. Controls with move == false (the floating stick) only count for the overlap and
+  /// read Lift() themselves.
+  static constexpr glm::vec2 kBannerSize{640.0f, 100.0f};
+  static constexpr float kBannerMargin = 12.0f;
   struct Lifted {
     eng::Ref<eng::RectTransform> rect;
     glm::vec2 base{0.0f};
+    bool move = true;
   };
   std::vector<Lifted> lifted;
-  float portraitLift = 0.0f;
+  float bannerLift = 0.0f;
   /// The lift for the current screen.
   float Lift() const;
   /// Screen pixels per reference pixel for the current screen.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "match/GoalInTheMatch.h"
 #include "match/InGameState_Script.h"
 #include "menus/PausePage.h"
 #include "menus/Result.h"
@@ -60,5 +61,7 @@ void BuildMatchPages(eng::Runtime& rt, InGameState_Script& director) {
   result.joystic = rt.Find("UjoyStick");
   for (const char* name : {"PassButton", "KickButton", "PauseButton", "PlayerBar"})
     if (eng::SceneObject* o = rt.Find(name)) result.ingameContent.emplace_back(o);
+  // The last match notice leaves with the HUD; the page itself is opaque over the time-up caption.
+  if (GoalInTheMatch* n = director.goalInTheMatch.get()) result.ingameContent.emplace_back(&n->gameObject());
   director.resultPage = resultObject;
 }

@@ -2,9 +2,14 @@
 // stadium that every camera stands inside, and a HUD that scales with the screen and a stick that floats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "match/GoalInTheMatch.h"
 #include "match/Goal_Script.h"
+#include "match/InGameState_Script.h"
 #include "match/MatchFixture.h"
 #include "match/PitchLayout.h"
 #include "platform/device/Screen.h"
@@ -13,7 +18,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiLayout.h"
 
 namespace matchtest {
 namespace {
@@ -30,6 +37,14 @@ class MatchLook : public MatchFixture {
     eng::SceneObject* o = runtime->Find(name);
     EXPECT_NE(o, nullptr) << name;
     return o ? o->GetComponent<eng::RectTransform>()->ScreenRect() : eng::Rect{};
+  }
+  /// The ad banner strip at the bottom centre: 320x50 density pixels, 360 of them across the short side.
+  static eng::Rect BannerStrip(int w, int h) {
+    const float k = static_cast<float>(std::min(w, h)) / 360.0f;
+    return {(static_cast<float>(w) - 320.0f * k) / 2.0f, 0.0f, 320.0f * k, 50.0f * k};
+  }
+  static bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
   }
   Goal_Script& GoalAt(float end) {
     for (Goal_Script* g : runtime->FindObjectsOfType<Goal_Script>())
@@ -135,7 +150,8 @@ TEST_F(MatchLook, TheHudScalesWithTheShortSideAndPortraitWidensTheView) {
     float scale;
     bool portrait;
   };
-  const Case cases[] = {{1280, 720, 1.0f, false}, {1920, 1080, 1.5f, false}, {720, 1280, 1.0f, true}};
+  const Case cases[] = {
+      {1280, 720, 1.0f, false}, {1920, 1080, 1.5f, false}, {960, 720, 1.0f, false}, {720, 1280, 1.0f, true}};
   float landscapeFov = 0.0f;
   for (const Case& c : cases) {
     eng::Screen::SetSize(c.w, c.h);
@@ -150,14 +166,53 @@ TEST_F(MatchLook, TheHudScalesWithTheShortSideAndPortraitWidensTheView) {
       EXPECT_GE(r.y, -0.5f) << name;
       EXPECT_LE(r.y + r.height, static_cast<float>(c.h) + 0.5f) << name;
     }
-    // In portrait the banner spans the bottom edge: the stick and the buttons stand above it.
-    if (c.portrait) {
-      EXPECT_GT(pass.y, 100.0f * c.scale);
-      EXPECT_GT(RectOf("UjoyStick").y, 100.0f * c.scale);
-    }
+    // No control lies under the banner strip, beside it or above it.
+    for (const char* name : {"PassButton", "KickButton", "UjoyStick"})
+      EXPECT_FALSE(Overlap(RectOf(name), BannerStrip(c.w, c.h))) << name << " at " << c.w << "x" << c.h;
     const float fov = eng::Camera::main()->fieldOfView;
     if (!c.portrait) landscapeFov = fov;
     else EXPECT_GT(fov, landscapeFov + 10.0f);
+  }
+}
+
+TEST_F(MatchLook, ThePagesOverTheMatchKeepTheirButtonsClearOfTheBannerAndThePauseButton) {
+  eng::SceneObject* pages = runtime->Find("MatchPages");
+  ASSERT_NE(pages, nullptr);
+  const char* buttons[] = {"ResultPage/buttonPlayAgain", "ResultPage/buttonHome", "ResultPage/buttonMoreGames",
+                           "PausePage/buttonResume",     "PausePage/buttonRestart", "PausePage/buttonHome",
+                           "PausePage/buttonClose",      "winPageWorldCup/buttonWinNext", "worldCupPage/Caption"};
+  const std::pair<int, int> screens[] = {{1280, 720}, {720, 1280}};
+  // The HUD's pause button first: the result page takes the HUD away when it opens.
+  std::vector<eng::Rect> pauseButton;
+  for (const auto& [w, h] : screens) {
+    eng::Screen::SetSize(w, h);
+    Frames(2);
+    pauseButton.push_back(RectOf("PauseButton"));
+  }
+  // The last match notice is up when the result page opens and leaves with the HUD; the page is opaque over
+  // the time-up caption.
+  auto* director = runtime->FindObjectOfType<InGameState_Script>();
+  ASSERT_TRUE(director && director->goalInTheMatch);
+  eng::SceneObject& notice = director->goalInTheMatch->gameObject();
+  notice.SetActive(true);
+  EXPECT_EQ(eng::UiLayout::Get<eng::Image>(*pages, "ResultPage")->color().a, 1.0f);
+  for (size_t i = 0; i < std::size(screens); ++i) {
+    const auto [w, h] = screens[i];
+    eng::Screen::SetSize(w, h);
+    for (const char* page : {"PausePage", "ResultPage", "winPageWorldCup", "worldCupPage"})
+      eng::UiLayout::Find(*pages, page)->SetActive(true);
+    Frames(2);
+    for (const char* path : buttons) {
+      eng::SceneObject* o = eng::UiLayout::Find(*pages, path);
+      ASSERT_NE(o, nullptr) << path;
+      const eng::Rect r = o->GetComponent<eng::RectTransform>()->ScreenRect();
+      EXPECT_GT(r.width, 0.0f) << path;
+      EXPECT_FALSE(Overlap(r, BannerStrip(w, h))) << path << " at " << w << "x" << h;
+    }
+    // The pause page's close button and the HUD's pause button are not in one spot.
+    EXPECT_FALSE(notice.activeSelf());
+    const eng::Rect close = eng::UiLayout::Find(*pages, "PausePage/buttonClose")->GetComponent<eng::RectTransform>()->ScreenRect();
+    EXPECT_FALSE(Overlap(close, pauseButton[i])) << w << "x" << h;
   }
 }
 
