@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace {
 std::string Lower(std::string s) {
@@ -39,6 +40,8 @@ void CountryPage::Set() {
       image->SetSprite(team.flag);
       image->SetColor(eng::Color::White());
     }
+    if (i < listOfCountryName.size())
+      if (eng::Text* name = listOfCountryName[i].get()) name->SetText(team.countryName);
     if (marker && Lower(team.countryName) == stored) {
       // The marker goes with the chosen flag (its rect, as authored, is relative to the flag).
       marker->transform().SetParent(&button->transform(), false);

@@ -1,4 +1,4 @@
-// The main menu's country chooser: a grid of flag buttons, a marker on the stored country, and a tap that
+// The main menu's country chooser: a grid of flag buttons with the country's name under each, a marker on the stored country, and a tap that
 // stores the new country and re-dresses the menu.
 #pragma once
 
@@ -12,6 +12,7 @@
 namespace eng {
 class Button;
 class SceneObject;
+class Text;
 }  // namespace eng
 
 class FootballTeamsDataScriptable;
@@ -20,6 +21,7 @@ class CountryPage final : public eng::Component {
  public:
   std::shared_ptr<const FootballTeamsDataScriptable> teamData;
   std::vector<eng::Ref<eng::Button>> listOfFlagButton;
+  std::vector<eng::Ref<eng::Text>> listOfCountryName;  // the name under each flag, by the flag's index
   eng::Ref<eng::SceneObject> iconSelected;
   bool isButtonActionAdded = false;
 

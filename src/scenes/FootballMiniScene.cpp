@@ -1,5 +1,7 @@
 #include "scenes/FootballMiniScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "data/SoundManager.h"
@@ -19,6 +21,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/device/Screen.h"
 #include "platform/path/BezierSpline.h"
 #include "platform/path/PathFollower.h"
 #include "platform/physics/Collider.h"
@@ -276,6 +279,66 @@ SceneObject& BuildBall(eng::Runtime& rt, eng::Ref<eng::BezierSpline> path) {
   return o;
 }
 
+// ------------------------------------------------------------------------------------------------ the camera
+
+// Places the camera rig's two views for the screen's shape, so the kicker, the ball and the goal stay in sight
+// above the bottom banner: on a tall screen the views stand higher and farther back, as the narrow picture would
+// cut the kicker at the side. A rig resting on a view moves with it when the screen turns.
+class MiniCameraFraming final : public eng::Component {
+ public:
+  struct View {
+    glm::vec3 position;
+    glm::vec3 angles;
+  };
+  eng::Ref<SceneObject> rig, draw, kick;
+  eng::Ref<eng::Camera> camera;
+  float fieldOfView = 50.0f;  // vertical, on a 16:9 screen either way round
+  View landscapeDraw{{0.0f, 7.5f, -10.5f}, {26.0f, 0.0f, 0.0f}};
+  View portraitDraw{{0.0f, 10.5f, -10.5f}, {32.0f, 0.0f, 0.0f}};
+  View landscapeKick{{0.0f, 4.75f, -8.5f}, {21.0f, 357.0f, 0.0f}};
+  View portraitKick{{0.0f, 5.0f, -10.0f}, {21.0f, 357.0f, 0.0f}};
+
+  void Apply() {
+    const bool portrait = eng::Screen::orientation() == eng::Screen::Orientation::Portrait;
+    SceneObject* r = rig.get();
+    const auto place = [&](SceneObject* view, const View& to) {
+      if (!view) return;
+      eng::Transform& t = view->transform();
+      const bool resting = r && glm::distance(r->transform().position(), t.position()) < 1e-3f;
+      t.SetPosition(to.position);
+      t.SetEulerAngles(to.angles);
+      if (resting) {
+        r->transform().SetPosition(to.position);
+        r->transform().SetEulerAngles(to.angles);
+      }
+    };
+    place(draw.get(), portrait ? portraitDraw : landscapeDraw);
+    place(kick.get(), portrait ? portraitKick : landscapeKick);
+    if (eng::Camera* c = camera.get()) c->fieldOfView = FieldOfView();
+    applied_ = portrait;
+    framed_ = true;
+  }
+  void Update() override {
+    const bool portrait = eng::Screen::orientation() == eng::Screen::Orientation::Portrait;
+    if (eng::Camera* c = camera.get()) c->fieldOfView = FieldOfView();
+    if (!framed_ || portrait != applied_) Apply();
+  }
+
+ private:
+  // A phone taller than 16:9 widens the view so the picture keeps its width and the kicker stays in sight.
+  float FieldOfView() const {
+    const float w = static_cast<float>(std::max(1, eng::Screen::width()));
+    const float h = static_cast<float>(std::max(1, eng::Screen::height()));
+    constexpr float kTall = 9.0f / 16.0f;
+    const float aspect = w / h;
+    if (aspect >= kTall) return fieldOfView;
+    const float half = std::atan(std::tan(glm::radians(fieldOfView) / 2.0f) * kTall / aspect);
+    return std::min(glm::degrees(2.0f * half), 90.0f);
+  }
+  bool applied_ = false;
+  bool framed_ = false;
+};
+
 }  // namespace
 
 void BuildFootballMiniScene(eng::Runtime& rt) {
@@ -318,19 +381,26 @@ void BuildFootballMiniScene(eng::Runtime& rt) {
   shooter.forwardSpeed = 4.5f;
   mini.player = &shooter;
 
-  // The camera rig and its two views: high behind the ball to draw, low behind the kicker to watch the shot.
-  SceneObject& draw = Object(rt, "cameraDrawPosition", {0.0f, 8.5f, -9.0f});
-  draw.transform().SetEulerAngles({29.0f, 0.0f, 0.0f});
-  SceneObject& kick = Object(rt, "cameraKickPos", {1.3f, 2.8f, -5.5f});
-  kick.transform().SetEulerAngles({7.0f, 357.0f, 0.0f});
-  SceneObject& rig = Object(rt, "cameraGrp", draw.transform().position());
-  rig.transform().SetEulerAngles(draw.transform().eulerAngles());
+  // The camera rig and its two views: high behind the ball to draw, lower behind the kicker to watch the shot.
+  // The framing places both views for the screen's shape and starts the rig on the drawing view.
+  SceneObject& draw = Object(rt, "cameraDrawPosition", {});
+  SceneObject& kick = Object(rt, "cameraKickPos", {});
+  SceneObject& rig = Object(rt, "cameraGrp", {});
   SceneObject& cameraObject = rt.CreateObject("Main Camera", &rig.transform());
   cameraObject.SetTag("MainCamera");
-  cameraObject.AddComponent<eng::Camera>().fieldOfView = 50.0f;
+  auto& camera = cameraObject.AddComponent<eng::Camera>();
+  camera.fieldOfView = 50.0f;
   mini.cameraGrp = &rig;
   mini.cameraDrawPosition = &draw;
   mini.cameraKickPos = &kick;
+  auto& framing = rig.AddComponent<MiniCameraFraming>();
+  framing.rig = &rig;
+  framing.draw = &draw;
+  framing.kick = &kick;
+  framing.camera = &camera;
+  framing.Apply();
+  rig.transform().SetPosition(draw.transform().position());
+  rig.transform().SetEulerAngles(draw.transform().eulerAngles());
 
   BuildLevels(rt, mini);
 

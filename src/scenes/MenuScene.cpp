@@ -278,6 +278,7 @@ void BuildMainMenu(eng::Runtime& rt) {
       eng::Button* b = UiLayout::Get<eng::Button>(*page, "listOfFlagButton" + std::to_string(i));
       if (!b) break;
       chooser.listOfFlagButton.emplace_back(b);
+      chooser.listOfCountryName.emplace_back(UiLayout::Get<eng::Text>(b->gameObject(), "textCountryName"));
     }
     chooser.iconSelected = NeedObject(*page, "iconSelected");
     menu.countryPage = &chooser;

@@ -144,6 +144,7 @@ TEST_F(MenuPartsTest, TheChooserOffersAsManyCountriesAsItHasButtons) {
       eng::SceneObject& b = Ui("listOfFlagButton" + std::to_string(i), &page);
       b.AddComponent<eng::Image>();
       chooser.listOfFlagButton.emplace_back(&b.AddComponent<eng::Button>());
+      chooser.listOfCountryName.emplace_back(&Ui("textCountryName", &b).AddComponent<eng::Text>());
     }
     chooser.iconSelected = &Ui("iconSelected", &page);
     eng::PlayerPrefs::SetString("PlayerCountry", "t1");
@@ -151,6 +152,7 @@ TEST_F(MenuPartsTest, TheChooserOffersAsManyCountriesAsItHasButtons) {
     runtime->RunFrames(1);
     for (int i = 0; i < c.buttons; ++i)
       EXPECT_EQ(chooser.listOfFlagButton[i]->gameObject().activeSelf(), i < c.teams) << i;
+    for (int i = 0; i < std::min(c.teams, c.buttons); ++i) EXPECT_EQ(chooser.listOfCountryName[i]->text(), names[i]) << i;
     EXPECT_TRUE(chooser.iconSelected->activeSelf());
     EXPECT_EQ(chooser.iconSelected->transform().parent(), &chooser.listOfFlagButton[1]->transform());
     // Reopening rebinds nothing: one tap, one choice.

@@ -4,6 +4,7 @@
 #include "menus/PausePage.h"
 #include "minigame/HumanTarget.h"
 #include "minigame/MiniFixture.h"
+#include "minigame/PlayerMiniGame.h"
 #include "platform/device/Screen.h"
 #include "platform/path/PathFollower.h"
 #include "platform/physics/RigidBody.h"
@@ -320,6 +321,55 @@ TEST_F(MiniFixture, OnWideAndTallScreensThePagesFitTheScreenAndTheirPanels) {
       }
       page->SetActive(false);
     }
+  }
+}
+
+TEST_F(MiniFixture, BothViewsShowTheKickerBallAndGoalAboveTheBannerAndTheHintKeepsOffTheShot) {
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1280, 720}, Size{720, 1280}, Size{1080, 2340}, Size{2048, 1536}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    Open(1);
+    eng::Screen::SetSize(size.w, size.h);
+    Frames(1);
+    const glm::vec3 kicker = mini().player->moveBackPoint->transform().position();
+    const glm::vec3 runUp = mini().player->moveTowardPoint->transform().position();
+    // The bottom banner is 100 reference pixels tall on a short side of 720; the HUD runs along the top.
+    const float banner = 100.0f * static_cast<float>(std::min(size.w, size.h)) / 720.0f;
+    float hudBottom = static_cast<float>(size.h);
+    for (eng::SceneObject* o : {&mini().textTimer->gameObject(), &mini().textGoal->gameObject(), &mini().buttonPause->gameObject()})
+      hudBottom = std::min(hudBottom, o->GetComponent<eng::RectTransform>()->ScreenRect().y);
+    const auto inView = [&](glm::vec3 world, const char* what) {
+      const glm::vec2 p = ScreenOf(world);
+      EXPECT_GT(p.x, 0.0f) << what;
+      EXPECT_LT(p.x, static_cast<float>(size.w)) << what;
+      EXPECT_GT(p.y, banner) << what;
+      EXPECT_LT(p.y, hudBottom) << what;
+    };
+    eng::Transform& rig = mini().cameraGrp->transform();
+    for (eng::SceneObject* view : {mini().cameraDrawPosition.get(), mini().cameraKickPos.get()}) {
+      SCOPED_TRACE(view->name());
+      rig.SetPosition(view->transform().position());
+      rig.SetEulerAngles(view->transform().eulerAngles());
+      for (glm::vec3 feet : {kicker, runUp}) {
+        inView(feet + glm::vec3(-0.3f, 0.0f, 0.0f), "kicker's feet");
+        inView(feet + glm::vec3(0.3f, 1.8f, 0.0f), "kicker's head");
+      }
+      inView({0.0f, 0.0f, 0.0f}, "ball");
+      inView({-4.0f, 3.6f, 20.0f}, "goal's top left");
+      inView({4.0f, 0.0f, 20.0f}, "goal's foot right");
+    }
+    // The hint stands clear of the ball, the resting marker and the straight line to the goal.
+    eng::Transform& draw = mini().cameraDrawPosition->transform();
+    rig.SetPosition(draw.position());
+    rig.SetEulerAngles(draw.eulerAngles());
+    mini().helpDraw->SetActive(true);
+    Frames(1);
+    const eng::Rect hint = mini().helpDraw->GetComponent<eng::RectTransform>()->ScreenRect();
+    for (float z = 0.0f; z <= 20.0f; z += 1.0f) EXPECT_FALSE(hint.Contains(ScreenOf({0.0f, 0.0f, z}))) << z;
+    EXPECT_FALSE(hint.Contains(ScreenOf(mini().targetPont->transform().position())));
+    EXPECT_GT(hint.y, banner);
   }
 }
 
