@@ -43,6 +43,9 @@ void InGameState_Script::Awake() {
   // Room for the one clip a restart's query returns, so the per-frame queries never allocate.
   m_CurrentClipInfo.reserve(1);
   m_ClipName.reserve(32);
+  // The goal caption's routine first starts at a goal, in the middle of play: made and dropped unstarted here,
+  // it leaves a frame of its size in the routine pool, so the first goal takes nothing from the heap.
+  { const eng::Routine unstarted = ShowGoalText(std::string()); }
   for (const auto& caption : countDownTexts)
     if (caption) caption->SetActive(false);
   SetGameType();

@@ -12,6 +12,7 @@
 #include "platform/tween/Tween.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
+#include "services/OrvoUI.h"
 
 namespace {
 using PageHelpers::Show;
@@ -35,6 +36,7 @@ void Menu::Start() {
 
 void Menu::Update() {
   if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+  if (OrvoUI* ui = OrvoUI::instance.get(); ui && ui->CloseTopPage()) return;
   if (backButton && backButton->activeSelf()) {
     BackTeamSelection();
   } else if (MenuManager* manager = MenuManager::instance.get()) {

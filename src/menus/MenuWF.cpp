@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
+#include "services/OrvoUI.h"
 
 namespace {
 
@@ -143,6 +144,8 @@ void MenuWF::LoadThroughLoadingPage(const std::string& scene) {
 }
 
 void MenuWF::BackPressed() {
+  // A promotion page over the menu takes the key first; the menu under it is left alone.
+  if (OrvoUI* ui = OrvoUI::instance.get(); ui && ui->CloseTopPage()) return;
   if (Shown(quitPage)) {
     Show(quitPage, false);
     return;

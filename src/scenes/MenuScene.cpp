@@ -294,7 +294,7 @@ void BuildMainMenu(eng::Runtime& rt) {
     cards.textPlayerType = Need<eng::Text>(*page, "InfoPanel/textPlayerType");
     cards.buttonUpgrade = Need<eng::Button>(*page, "InfoPanel/buttonUpgrade");
     cards.staminaBar = Need<eng::Image>(*page, "InfoPanel/StaminaBack/staminaBar");
-    cards.buttonGetCoins = Need<eng::Button>(*page, "buttonGetCoins");
+    cards.buttonGetCoins = Need<eng::Button>(*page, "InfoPanel/buttonGetCoins");
     cards.textUpgradeCost = Need<eng::Text>(*page, "InfoPanel/buttonUpgrade/upgradeCostGrp/textUpgradeCost");
     cards.upgradeCostGrp = NeedObject(*page, "InfoPanel/buttonUpgrade/upgradeCostGrp");
     cards.maxReachedGrp = NeedObject(*page, "InfoPanel/buttonUpgrade/maxReachedGrp");

@@ -66,10 +66,9 @@ void GoogleAdMobController::OnApplicationPause(bool paused) {
 
 void GoogleAdMobController::ServerCallBack(std::string_view message) {
   eng::Log("Server Call Back " + Clip(message));
-  const std::shared_ptr<OrvoBasicGameSettingsData> record = OrvoSettings::basicSettings;
-  if (!record) return;
+  const OrvoBasicGameSettingsData& record = OrvoSettings::Record();
   disableAds = false;
-  if (record->adsVisibility != 0 && eng::Settings::Get("version") != record->disableAdsVersions)
+  if (record.adsVisibility != 0 && eng::Settings::Get("version") != record.disableAdsVersions)
     StartAds();
   else
     disableAds = true;
@@ -251,6 +250,10 @@ void GoogleAdMobController::DestroyBannerAd() {
 }
 
 bool GoogleAdMobController::HasBannerView() const { return bannerView != nullptr; }
+
+bool GoogleAdMobController::IsBannerWanted() const {
+  return isBannerVisible || (bannerView && !bannerView->IsDestroyed() && resultBanner != eEventResult::none);
+}
 
 // ------------------------------------------------------------------------------------------ interstitials
 

@@ -135,6 +135,8 @@ class GoogleAdMobController : public eng::Component {
   void DestroyInterstitialAd();
   void DestroyInterstitialAdOnlyText();
   /// Whether a banner view exists (shown, loading or destroyed by HideBanner).
+  /// True while a banner is shown, loaded or still being asked for (loading or waiting to retry).
+  bool IsBannerWanted() const;
   bool HasBannerView() const;
 
  private:

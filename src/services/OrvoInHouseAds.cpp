@@ -21,11 +21,7 @@ void OrvoInHouseAds::OnDisable() { OrvoSettings::GameSettingsFetchNotifies.Remov
 
 void OrvoInHouseAds::ServerCallBack(std::string_view message) {
   eng::Log("Server Call Back " + std::string(message));
-  if (!OrvoSettings::basicSettings) {
-    eng::Log("Setting is null");
-    return;
-  }
-  const OrvoBasicGameSettingsData& s = *OrvoSettings::basicSettings;
+  const OrvoBasicGameSettingsData& s = OrvoSettings::Record();
   disableAds = false;
   if (s.adsVisibility != 0 && eng::Application::version() != s.disableAdsVersions)
     StartAds();

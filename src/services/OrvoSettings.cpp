@@ -16,6 +16,8 @@ bool ReadSettingsAnswer(std::string_view jsonPrefix, std::string_view answer, Or
 }
 
 void OrvoSettings::Awake() {
+  // Readers see the default record (ads off) until an answer replaces it, also when the fetch fails.
+  Record();
   gameSettingsLink = eng::Settings::Get("serverFolderUrl");
   jsonPrefix = eng::Settings::Get("settingsJsonPrefix");
 }

@@ -60,7 +60,7 @@ using GameSettingsFetch = eng::Multicast<std::string_view>;
 
 class OrvoSettings : public eng::Component {
  public:
-  /// The published record; empty until first use (see Record()).
+  /// The published record; the default record from the component's wake-up (or Record()) until a fetch succeeds.
   static inline std::shared_ptr<OrvoBasicGameSettingsData> basicSettings;
   /// Raised when a fetch ends, successfully or not.
   static inline GameSettingsFetch GameSettingsFetchNotifies;

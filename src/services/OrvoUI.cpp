@@ -1,8 +1,11 @@
 #include "services/OrvoUI.h"
 
+#include "services/GoogleAdMobController.h"
+
 #include "platform/core/Log.h"
 #include "platform/device/Application.h"
 #include "platform/device/Screen.h"
+#include "services/GoogleAdMobController.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoGames.h"
 #include "services/OrvoInHouseAds.h"
@@ -34,7 +37,9 @@ void OrvoUI::ShowToastMsg(std::string_view message) {
 void OrvoUI::DisableToastMessage() { SetShown(objToastMsg, false); }
 
 void OrvoUI::TakeBannerDown() {
-  loadBannerOnClose = OrvoBridge::IsBannerVisible();
+  // A banner still loading counts: it would have appeared by itself, so closing the page brings it back.
+  const GoogleAdMobController* ads = GoogleAdMobController::instance.get();
+  loadBannerOnClose = OrvoBridge::IsBannerVisible() || (ads && ads->IsBannerWanted());
   OrvoBridge::HideBanner();
 }
 
@@ -153,4 +158,20 @@ void OrvoUI::ButtonCloseExitPic() {
   PutBannerBack();
   SetShown(exitAdContentP.rect, false);
   SetShown(exitAdContentL.rect, false);
+}
+
+bool OrvoUI::CloseTopPage() {
+  const auto open = [](const eng::Ref<eng::SceneObject>& a, const eng::Ref<eng::SceneObject>& b) {
+    return (a && a->activeInHierarchy()) || (b && b->activeInHierarchy());
+  };
+  if (open(exitAdContentP.rect, exitAdContentL.rect)) {
+    ButtonCloseExitPic();
+  } else if (open(bigAdContentP.rect, bigAdContentL.rect)) {
+    ButtonCloseBigAd();
+  } else if (open(rectMoreGamesP, rectMoreGamesL)) {
+    ButtonCloseMoreGames();
+  } else {
+    return false;
+  }
+  return true;
 }

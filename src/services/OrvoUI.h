@@ -58,6 +58,9 @@ class OrvoUI : public eng::Component {
   void ShowExitAd();
   /// Closes the exit ad.
   void ButtonCloseExitPic();
+  /// Closes the topmost open page (exit ad, big ad, more games) as its close button would; false when none is
+  /// open. The back key asks this first, so it never acts on a menu hidden behind a page.
+  bool CloseTopPage();
 
  private:
   void SetMoreGames();

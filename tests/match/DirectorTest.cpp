@@ -101,10 +101,12 @@ TEST_F(DirectorTest, AGoalFreezesThePlayersAndTheKickOffComesSixSecondsLater) {
   InGameState_Script& d = director();
   Player_Script& scorer = *users()[8];
   eng::Haptics::ResetPulseCount();
+  const std::size_t framesBefore = eng::Routine::framePoolCounts().allocated;
 
   // What goal detection does: score, Goal, then the GOAL phase with its 2 s wait.
   d.score_eq1 += 1;
   d.Goal("You");
+  EXPECT_EQ(eng::Routine::framePoolCounts().allocated, framesBefore) << "the caption's frame was set aside at load";
   d.timeToChangeState = 2.0f;
   d.state = InGameState::GOAL;
   Frames(1);

@@ -12,7 +12,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
+#include "scenes/BootScene.h"
 #include "scenes/MenuFixture.h"
+#include "services/OrvoUI.h"
 
 namespace menutest {
 namespace {
@@ -410,6 +412,48 @@ TEST_F(MenuFlowTest, EscapeClosesOnePageAtATimeAndOnTheBareMenuAsksToQuit) {
   Key(eng::Key::Escape);
   Tap("buttonQuitYes");
   EXPECT_TRUE(eng::Application::quitRequested());
+}
+
+TEST_F(MenuFlowTest, EscapeClosesThePromotionPageOverEitherMenuAndLeavesTheMenuAlone) {
+  WithCountry();
+  for (const char* layout : {"main", "secondary"}) {
+    SCOPED_TRACE(layout);
+    eng::Settings::Set("menuLayout", layout);
+    runtime.reset();
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = 3});
+    runtime->Build([&] { BuildServicesOverlay(*runtime); });
+    Load("Menu");
+    OrvoUI* ui = OrvoUI::instance.get();
+    ASSERT_NE(ui, nullptr);
+    // Each page on its own over the bare menu, then all three at once: one key closes the topmost only.
+    for (eng::SceneObject* page :
+         {ui->bigAdContentL.rect.get(), ui->rectMoreGamesL.get(), ui->exitAdContentL.rect.get()}) {
+      ASSERT_NE(page, nullptr);
+      page->SetActive(true);
+      Key(eng::Key::Escape);
+      EXPECT_FALSE(page->activeSelf()) << page->name();
+      EXPECT_FALSE(Shown("quitPage")) << page->name();
+    }
+    ui->rectMoreGamesL->SetActive(true);
+    ui->bigAdContentL.rect->SetActive(true);
+    ui->exitAdContentL.rect->SetActive(true);
+    Key(eng::Key::Escape);
+    EXPECT_FALSE(ui->exitAdContentL.rect->activeSelf());
+    EXPECT_TRUE(ui->bigAdContentL.rect->activeSelf());
+    Key(eng::Key::Escape);
+    EXPECT_FALSE(ui->bigAdContentL.rect->activeSelf());
+    EXPECT_TRUE(ui->rectMoreGamesL->activeSelf());
+    Key(eng::Key::Escape);
+    EXPECT_FALSE(ui->rectMoreGamesL->activeSelf());
+    EXPECT_FALSE(Shown("quitPage"));
+    // With the quit page open under an ad, the key closes the ad and the quit page stays.
+    Key(eng::Key::Escape);
+    ASSERT_TRUE(Shown("quitPage"));
+    ui->bigAdContentL.rect->SetActive(true);
+    Key(eng::Key::Escape);
+    EXPECT_FALSE(ui->bigAdContentL.rect->activeSelf());
+    EXPECT_TRUE(Shown("quitPage"));
+  }
 }
 
 TEST_F(MenuFlowTest, ThePausePageRestartsAndGoesHomeAtNormalSpeed) {

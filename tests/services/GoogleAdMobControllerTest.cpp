@@ -136,7 +136,7 @@ TEST_F(GoogleAdMobControllerTest, TheSettingsDecideWhetherAdsRun) {
     int loadsEach;
   };
   const Case cases[] = {
-      {"nothing published yet", false, 0, "", "Could not connect to server", false, 0},
+      {"failed first fetch: nothing published, the default record", false, 0, "", "Could not connect to server", true, 0},
       {"failed fetch: the default record", true, 0, "", "HTTP/1.1 500 Internal Server Error", true, 0},
       {"switched off", true, 0, "", "Success", true, 0},
       {"switched off for this version", true, 1, "1.0.0", "Success", true, 0},

@@ -69,9 +69,11 @@ TEST_F(InHouseAdsTest, AdsSwitchedOffOrAFailedFetchRequestNoPicture) {
   Publish(versionOff);
   Frames(5);
   EXPECT_TRUE(ads.disableAds);
-  OrvoSettings::basicSettings.reset();  // a failed first fetch: nothing published
+  OrvoSettings::basicSettings.reset();  // a failed first fetch: nothing published, the default record holds
+  ads.disableAds = false;
   OrvoSettings::GameSettingsFetchNotifies.Invoke("Cannot connect to destination host");
   Frames(5);
+  EXPECT_TRUE(ads.disableAds);
   EXPECT_EQ(test::StandInServer().requests(), before);
   EXPECT_FALSE(ads.bigAdData->sprite);
   EXPECT_TRUE(ads.moregamesAdData.empty());

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "services/GoogleAdMobController.h"
 #include "services/ServicesFixture.h"
 
 namespace {
@@ -47,9 +48,10 @@ TEST_F(OrvoSettingsTest, NotFoundPublishesTheWrapperAsItStood) {
   ASSERT_TRUE(OrvoSettings::basicSettings);
   EXPECT_EQ(OrvoSettings::basicSettings->delayInAds, 7);
   EXPECT_EQ(OrvoBridge::delayInAds, 7.0f);
+  EXPECT_EQ(OrvoSettings::basicSettings->adsVisibility, 0);
 }
 
-TEST_F(OrvoSettingsTest, AFailedFetchTellsEveryListenerOnceAndLeavesTheRecordAlone) {
+TEST_F(OrvoSettingsTest, AFailedFetchTellsEveryListenerOnceAndLeavesTheDefaultRecordWithAdsOff) {
   struct Case {
     const char* mode;
     const char* message;  // empty: nobody is told
@@ -60,10 +62,12 @@ TEST_F(OrvoSettingsTest, AFailedFetchTellsEveryListenerOnceAndLeavesTheRecordAlo
       {"slow", "Request timeout"},
       {"huge", "Response body exceeds 65536 bytes"},
       {"garbage", ""},
+      {"offline", "*"},  // no server address at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     UseServer(c.mode);
+    if (std::string(c.mode) == "offline") eng::Settings::Set("serverFolderUrl", "");
     // Only the held answer gets a short timeout: the others must end with their own error however slowly a
     // loaded machine answers.
     eng::Settings::Set("webTimeoutMs", std::string(c.mode) == "slow" ? "400" : "20000");
@@ -72,18 +76,30 @@ TEST_F(OrvoSettingsTest, AFailedFetchTellsEveryListenerOnceAndLeavesTheRecordAlo
     OrvoBridge::delayInAds = 5.0f;
     runtime.reset();
     runtime = std::make_unique<eng::Runtime>();
+    AddAdServices(*runtime);
+    OrvoInHouseAds* inHouse = nullptr;
+    runtime->Build([&] { inHouse = &runtime->CreateObject("OrvoInHouseAds").AddComponent<OrvoInHouseAds>(); });
     Build();
     Frames(1);  // Start sends the request
     ASSERT_TRUE(RunUntil([&] { return runtime->Find<eng::WebClient>()->running() == 0; }));
     Frames(2);
-    if (*c.message) {
+    GoogleAdMobController& controller = *GoogleAdMobController::instance;
+    if (std::string(c.message) == "*") {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_FALSE(messages[0].empty());
+    } else if (*c.message) {
       EXPECT_EQ(messages, std::vector<std::string>{c.message});
-      // The facade heard it too and found no record: the gap stays.
-      EXPECT_EQ(OrvoBridge::delayInAds, 5.0f);
     } else {
       EXPECT_TRUE(messages.empty());
     }
-    EXPECT_FALSE(OrvoSettings::basicSettings);
+    // Every reader sees the default record: no gap, and ads off wherever someone was told.
+    ASSERT_TRUE(OrvoSettings::basicSettings);
+    EXPECT_EQ(OrvoSettings::basicSettings->adsVisibility, 0);
+    const bool told = *c.message != 0;
+    EXPECT_EQ(OrvoBridge::delayInAds, told ? 0.0f : 5.0f);
+    EXPECT_EQ(controller.disableAds, told);
+    EXPECT_EQ(OrvoBridge::IsAdsDisable(), told);
+    EXPECT_EQ(inHouse->disableAds, told);
     EXPECT_FALSE(log.Contains(eng::LogLevel::Info, "Form upload complete!"));
   }
 }

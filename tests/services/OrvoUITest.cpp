@@ -130,4 +130,25 @@ TEST_F(OrvoUITest, APromotionTakesAVisibleBannerDownAndPutsItBackOnClose) {
   EXPECT_FALSE(ui->loadBannerOnClose);
 }
 
+TEST_F(OrvoUITest, ABannerStillLoadingWhenAPromotionOpensAppearsOnceItCloses) {
+  eng::Settings::Set("android_Banner_Id", "sim-unit/android/banner");
+  AddAdServices(*runtime);
+  GoogleAdMobController* controller = GoogleAdMobController::instance.get();
+  ASSERT_TRUE(controller);
+  auto on = std::make_shared<OrvoBasicGameSettingsData>();
+  on->adsVisibility = 1;
+  OrvoSettings::basicSettings = on;
+  OrvoSettings::GameSettingsFetchNotifies.Invoke("Success");
+  ads->bigAdData->sprite = Picture();
+  // The menu asks for its banner and opens the big ad in the same frame.
+  OrvoBridge::ShowBanner();
+  OrvoBridge::ShowBigAd();
+  ASSERT_TRUE(Shown(ui->bigAdContentL.rect));
+  runtime->RunFor(5.0f);
+  EXPECT_FALSE(controller->bannerView && controller->bannerView->IsShowing());  // nothing over the big ad
+  ui->ButtonCloseBigAd();
+  ASSERT_TRUE(RunUntil([&] { return controller->bannerView && controller->bannerView->IsShowing(); }));
+  EXPECT_EQ(controller->resultBanner, eEventResult::loaded);
+}
+
 }  // namespace
