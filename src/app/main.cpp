@@ -1,9 +1,7 @@
 // The game's entry point: options, paths, settings and profile, the scenes, then a window or headless.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/ControlBindings.h"
@@ -166,14 +164,14 @@ int main(int argc, char** argv) {
 
   std::shared_ptr<eng::ScriptedInput> script;
   if (!options.scriptPath.empty()) {
-    std::ifstream in(options.scriptPath);
-    if (!in) {
-      std::fprintf(stderr, "soccer: cannot read the script %s\n", options.scriptPath.c_str());
+    std::string text;
+    try {
+      text = eng::Assets::ReadFile(options.scriptPath);
+    } catch (const eng::AssetError& e) {
+      std::fprintf(stderr, "soccer: %s\n", e.what());
       return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    eng::ScriptedInput::ParseResult r = eng::ScriptedInput::Parse(text.str());
+    eng::ScriptedInput::ParseResult r = eng::ScriptedInput::Parse(text);
     if (!r.ok()) {
       std::fprintf(stderr, "soccer: %s: %s\n", options.scriptPath.c_str(), r.error.c_str());
       return 2;

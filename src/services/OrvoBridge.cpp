@@ -129,7 +129,7 @@ std::shared_ptr<eng::Sprite> OrvoBridge::ConvertTextureToSprite(const eng::Textu
 }
 
 void OrvoBridge::GameSettingsFetchNotifies(std::string_view /*message*/) {
-  if (OrvoSettings::basicSettings) delayInAds = static_cast<float>(OrvoSettings::basicSettings->delayInAds);
+  delayInAds = static_cast<float>(OrvoSettings::Record().delayInAds);
 }
 
 void OrvoBridge::OnEnable() {

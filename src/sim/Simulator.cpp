@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <limits>
 #include <sstream>
 #include <system_error>
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/input/ScriptedInput.h"
@@ -28,6 +28,9 @@
 #include "sim/ScriptText.h"
 
 namespace {
+
+/// Recordings hold a line per input change; an hour of play stays well under this.
+constexpr std::size_t kMaxRecordingBytes = 64u * 1024 * 1024;
 
 // ------------------------------------------------------------------------------------------------ report lines
 
@@ -275,13 +278,6 @@ bool ApplyHeader(const std::string& text, SimulatorOptions& o, std::string& erro
   return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 bool WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -464,8 +460,10 @@ int RunSimulator(SimulatorOptions o, std::ostream& out, std::ostream& err) {
   // Recorded inputs, and the match settings their header names.
   std::string replayText;
   if (!o.replayPath.empty()) {
-    if (!ReadFile(o.replayPath, replayText)) {
-      err << "play --sim: cannot read " << o.replayPath << "\n";
+    try {
+      replayText = eng::Assets::ReadFile(o.replayPath, kMaxRecordingBytes);
+    } catch (const eng::AssetError& e) {
+      err << "play --sim: " << e.what() << "\n";
       return 1;
     }
     std::string problem;
