@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "platform/core/Assets.h"
 
 namespace eng::gl {
 namespace {
@@ -15,10 +15,14 @@ namespace {
 constexpr int kFirstChar = 32;
 constexpr int kCharCount = 224;  // U+0020 .. U+00FF
 
+// A font file is read through the game's bounded reader; a missing, odd or oversized file reads as no font.
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    const std::string bytes = Assets::ReadFile(path);
+    out.assign(bytes.begin(), bytes.end());
+  } catch (const AssetError&) {
+    return false;
+  }
   return !out.empty();
 }
 
