@@ -87,6 +87,7 @@ struct MatchLine : Tally {
   std::string result;
   bool finished = false;
   int faults = 0;
+  std::string state_hash;  // the running hash of the match state: equal for two runs that played alike
 
   template <class V>
   void Fields(V& v) {
@@ -101,6 +102,7 @@ struct MatchLine : Tally {
     Tally::Fields(v);
     v("finished", finished);
     v("faults", faults);
+    v("state_hash", state_hash);
   }
 };
 
@@ -586,6 +588,9 @@ int RunSimulator(SimulatorOptions o, std::ostream& out, std::ostream& err) {
     m.realtime_factor = r.realtimeFactor;
     m.finished = r.finished;
     m.faults = static_cast<int>(r.faults.size());
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(r.hash));
+    m.state_hash = hash;
     out << (o.json ? eng::ToJson(m) + "\n" : TextLine(m));
     out.flush();
     for (const std::string& f : r.faults) err << "match " << m.match << ": " << f << "\n";
