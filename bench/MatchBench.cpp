@@ -410,10 +410,12 @@ class BareWorld {
  private:
   void Apply(const Chunk& chunk, size_t state) {
     const Pose* pose = &chunk.poses[state * nodes_.size()];
+    // Only what the live frame changed is written, as in the live world: a write the game did not make would
+    // cost the physics a needless check of the transform.
     for (eng::Transform* t : nodes_) {
-      t->SetLocalPosition(pose->position);
-      t->SetLocalRotation(pose->rotation);
-      t->SetLocalScale(pose->scale);
+      if (t->localPosition() != pose->position) t->SetLocalPosition(pose->position);
+      if (t->localRotation() != pose->rotation) t->SetLocalRotation(pose->rotation);
+      if (t->localScale() != pose->scale) t->SetLocalScale(pose->scale);
       ++pose;
     }
     const ColliderState* cs = &chunk.colliders[state * colliders_.size()];
