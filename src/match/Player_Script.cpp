@@ -21,6 +21,15 @@ constexpr float kStraightSteer = 1e-3f;  // sine of the bearing below which a ta
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+/// a == b for the short state names: a length test and a plain loop over a few letters, where a call to memcmp
+/// would cost more than the compare (the computer players ask for their state every frame).
+bool SameName(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < b.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -55,6 +64,9 @@ bool LevelLook(const glm::vec3& d, glm::quat& out) {
   return true;
 }
 
+/// The head's roll of -90 degrees (made once at start-up, so the per-frame head turn has no guard to test).
+const glm::quat kHeadRoll = eng::EulerToQuat({0.0f, 0.0f, -90.0f});
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -66,7 +78,7 @@ void Player_Script::anim(std::string_view toPlay) {
   if (!a) return;
   // Asking for the state already playing carries it on rather than restarting it, so per-frame requests
   // such as "run" keep the stride going.
-  if (a->currentStateName() == toPlay) return;
+  if (SameName(a->currentStateName(), toPlay)) return;
   a->Play(toPlay);
 }
 
@@ -159,7 +171,7 @@ void Player_Script::Update() {
 
   switch (state) {
     case Player_State::RESTING: Case_Resting(); break;
-    case Player_State::GO_ORIGIN: Case_GoOrigin(); break;
+    case Player_State::GO_ORIGIN: Case_GoOrigin(dt); break;
     case Player_State::CONTROLLING:
       // A computer player lands here when a computer pass made it the ball's inputPlayer; the ball's
       // selection hands it back soon.
@@ -167,11 +179,11 @@ void Player_Script::Update() {
       break;
     case Player_State::PASSING: Case_Passing(); break;
     case Player_State::SHOOTING: Case_Shooting(); break;
-    case Player_State::MOVE_AUTOMATIC: Case_MoveAutomatic(); break;
-    case Player_State::ONE_STEP_BACK: Case_OneStepBack(); break;
-    case Player_State::STOLE_BALL: Case_StoleBall(); break;
+    case Player_State::MOVE_AUTOMATIC: Case_MoveAutomatic(dt); break;
+    case Player_State::ONE_STEP_BACK: Case_OneStepBack(dt); break;
+    case Player_State::STOLE_BALL: Case_StoleBall(dt); break;
     case Player_State::OPONENT_ATTACK: Case_Oponent_Attack(); break;
-    case Player_State::PICK_BALL: Case_PickBall(); break;
+    case Player_State::PICK_BALL: Case_PickBall(dt); break;
     case Player_State::CHANGE_DIRECTION: Case_ChangeDirection(); break;
     case Player_State::THROW_BAND:
     case Player_State::THROW_CORNER: break;  // the director moves the player
@@ -207,11 +219,10 @@ void Player_Script::LateUpdate() {
   }
   // Then the Euler angles (their x, their y, -90). A look has no roll (its right axis is level), so with the
   // usual rest turn of none (or a full turn) it already has the Euler z of 0 that WithoutEulerZ would give.
-  static const glm::quat kRoll = eng::EulerToQuat({0.0f, 0.0f, -90.0f});
   constexpr float kNoTurn = 1e-6f;
   const bool restTurnIsNone = std::abs(initialRotation.x) < kNoTurn && std::abs(initialRotation.y) < kNoTurn &&
                               std::abs(initialRotation.z) < kNoTurn;
-  const glm::quat turned = restTurnIsNone ? look * kRoll : eng::WithoutEulerZ(look * initialRotation) * kRoll;
+  const glm::quat turned = restTurnIsNone ? look * kHeadRoll : eng::WithoutEulerZ(look * initialRotation) * kHeadRoll;
   h.SetLocalRotation(glm::conjugate(parentRotation) * turned);  // world rotations are unit: conjugate = inverse
 }
 
@@ -223,7 +234,7 @@ bool Player_Script::OwnsBall() const {
   return ball && ball->owner.get() == &gameObject();
 }
 
-float Player_Script::SteerTo(const glm::vec3& target, float* distance, float* localZ) const {
+inline float Player_Script::SteerTo(const glm::vec3& target, float* distance, float* localZ) const {
   const glm::vec3 local = transform().InverseTransformPoint(target);
   const float d = glm::length(local);
   if (distance) *distance = d;
@@ -234,18 +245,31 @@ float Player_Script::SteerTo(const glm::vec3& target, float* distance, float* lo
   return std::abs(s) < kStraightSteer ? 0.0f : s;
 }
 
-void Player_Script::TurnBy(float degrees) {
-  if (degrees != 0.0f) transform().Rotate(glm::vec3(0.0f, 1.0f, 0.0f), degrees, eng::Space::Self);
+inline void Player_Script::TurnBy(float degrees) {
+  // Rotate(up, degrees, Space::Self) with the axis already of unit length: the same turn, made here.
+  if (degrees == 0.0f) return;
+  eng::Transform& t = transform();
+  t.SetLocalRotation(t.localRotation() * glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
-void Player_Script::MoveForward(float speed) {
-  transform().SetPosition(transform().position() + transform().forward() * (speed * eng::Time::deltaTime()));
+inline void Player_Script::MoveForward(float speed, float dt) {
+  eng::Transform& t = transform();
+  t.SetPosition(t.position() + t.forward() * (speed * dt));
 }
 
 void Player_Script::LookAtFlat(const glm::vec3& point) {
-  const glm::vec3 p = transform().position();
+  eng::Transform& t = transform();
+  const glm::vec3 p = t.position();
   const glm::vec3 flat(point.x, p.y, point.z);
-  if (glm::length(flat - p) > kTiny) transform().LookAt(flat);
+  const glm::vec3 direction = flat - p;
+  if (glm::length(direction) <= kTiny) return;
+  // LookAt's turn, from the position at hand; it only ever fails here for a point straight above or below,
+  // where LookAt has its own answer.
+  glm::quat look;
+  if (eng::LookRotation(direction, glm::vec3(0.0f, 1.0f, 0.0f), look))
+    t.SetRotation(look);
+  else
+    t.LookAt(flat);
 }
 
 void Player_Script::PlaySound(const std::shared_ptr<eng::AudioClip>& clip) {
@@ -431,7 +455,7 @@ void Player_Script::Case_Resting() {
   anim("repose");
 }
 
-void Player_Script::Case_GoOrigin() {
+void Player_Script::Case_GoOrigin(float dt) {
   anim("run");
   float d = 0.0f;
   float z = 0.0f;
@@ -439,20 +463,17 @@ void Player_Script::Case_GoOrigin() {
   if (s == 0.0f && z < 0.0f) s = 10.0f;  // home straight behind: turn round
   inputSteer = s;
   TurnBy(10.0f * s);
-  MoveForward(3.0f * StaminaFactor() * Speed);
-  MoveForward(3.0f);
+  MoveForward(3.0f * StaminaFactor() * Speed, dt);
+  MoveForward(3.0f, dt);
   if (d < 1.0f) state = Player_State::MOVE_AUTOMATIC;
 }
 
-void Player_Script::Case_MoveAutomatic() {
+void Player_Script::Case_MoveAutomatic(float dt) {
   Sphere* ball = sphere.get();
   if (!ball) return;
-  timeToRemove += eng::Time::deltaTime();
+  timeToRemove += dt;
   const glm::vec3 p = transform().position();
-  const glm::vec3 ballAt = ball->transform().position();
   const float dHome = glm::length(initialPosition - p);
-  const float dBall = glm::length(ballAt - p);
-  const glm::vec3 u = NormalizedOrZero(ballAt - p);
 
   if (dHome > maxDistanceFromPosition) {
     float z = 0.0f;
@@ -461,10 +482,14 @@ void Player_Script::Case_MoveAutomatic() {
     inputSteer = s;
     TurnBy(20.0f * s);
     anim("run");
-    MoveForward(5.5f * StaminaFactor() * Speed);
+    MoveForward(5.5f * StaminaFactor() * Speed, dt);
     return;
   }
 
+  const glm::vec3 ballAt = ball->transform().position();
+  const glm::vec3 toBall = ballAt - p;
+  const float dBall = glm::length(toBall);
+  const glm::vec3 u = dBall > kTiny ? toBall / dBall : glm::vec3(0.0f);  // NormalizedOrZero with the length at hand
   // The point on the circle around home in the direction of the ball.
   const glm::vec3 target = initialPosition + u * maxDistanceFromPosition;
   if (dBall > 5.0f) {
@@ -480,7 +505,7 @@ void Player_Script::Case_MoveAutomatic() {
       timeToRemove = 0.0f;
     } else if (timeToRemove > 1.0f) {
       anim("run");
-      MoveForward(5.5f * StaminaFactor() * Speed);
+      MoveForward(5.5f * StaminaFactor() * Speed, dt);
     }
   } else if (dBall >= 2.0f) {
     LookAtFlat(ballAt);
@@ -492,23 +517,24 @@ void Player_Script::Case_MoveAutomatic() {
   }
 }
 
-void Player_Script::Case_OneStepBack() {
+void Player_Script::Case_OneStepBack(float dt) {
   if (!IsPlaying("back_loop")) state = Player_State::MOVE_AUTOMATIC;
-  MoveForward(-6.0f);
+  MoveForward(-6.0f, dt);
 }
 
-void Player_Script::Case_StoleBall() {
+void Player_Script::Case_StoleBall(float dt) {
   Sphere* ball = sphere.get();
   if (!ball) return;
   const float s = SteerTo(ball->transform().position());
   inputSteer = s;
   TurnBy(20.0f * s);
   anim("run");
-  MoveForward(4.5f * StaminaFactor() * Speed);
+  MoveForward(4.5f * StaminaFactor() * Speed, dt);
 }
 
 void Player_Script::Case_Oponent_Attack() {
-  actualVelocityPlayer = transform().forward() * (5.0f * eng::Time::deltaTime());
+  const float dt = eng::Time::deltaTime();
+  actualVelocityPlayer = transform().forward() * (5.0f * dt);
   anim("run_ball");
   eng::SceneObject* goal = goalPosition.get();
   if (goal) {
@@ -516,9 +542,9 @@ void Player_Script::Case_Oponent_Attack() {
     inputSteer = s;
     TurnBy(10.0f * s);
   }
-  MoveForward(4.0f * StaminaFactor() * Speed);
+  MoveForward(4.0f * StaminaFactor() * Speed, dt);
 
-  timeToPass -= eng::Time::deltaTime();
+  timeToPass -= dt;
   if (timeToPass < 0.0f && NoOneInFront(oponents)) {
     timeToPass = eng::Random::Range(1.0f, 5.0f);
     state = Player_State::PASSING;
@@ -538,8 +564,8 @@ void Player_Script::Case_Oponent_Attack() {
   }
 }
 
-void Player_Script::Case_PickBall() {
-  MoveForward(5.0f);
+void Player_Script::Case_PickBall(float dt) {
+  MoveForward(5.0f, dt);
   if (IsPlaying("enter")) return;
   state = gameObject().CompareTag("OponentTeam") ? Player_State::OPONENT_ATTACK : Player_State::MOVE_AUTOMATIC;
 }

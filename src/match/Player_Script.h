@@ -120,14 +120,15 @@ class Player_Script final : public eng::Component {
   void OnCollisionStay(const eng::Collision& collision) override;
 
  private:
+  // The per-frame states take the frame time, read once per Update.
   void Case_Resting();
-  void Case_GoOrigin();
+  void Case_GoOrigin(float dt);
   void Case_Passing();
   void Case_Shooting();
-  void Case_MoveAutomatic();
-  void Case_OneStepBack();
-  void Case_StoleBall();
-  void Case_PickBall();
+  void Case_MoveAutomatic(float dt);
+  void Case_OneStepBack(float dt);
+  void Case_StoleBall(float dt);
+  void Case_PickBall(float dt);
   void Case_ChangeDirection();
   void HandleBallContact(eng::SceneObject& other);
   void ReleasePass();
@@ -135,7 +136,8 @@ class Player_Script final : public eng::Component {
   /// x / d of a world point in this player's frame; d and the local z come back through the pointers.
   float SteerTo(const glm::vec3& target, float* distance = nullptr, float* localZ = nullptr) const;
   void TurnBy(float degrees);
-  void MoveForward(float speed);
+  /// Moves speed * dt along the facing.
+  void MoveForward(float speed, float dt);
   void LookAtFlat(const glm::vec3& point);
   void PlaySound(const std::shared_ptr<eng::AudioClip>& clip);
   void IncrementPassCount();
