@@ -1,7 +1,9 @@
 #include "match/Player_Script.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "data/AvatarManager.h"
 #include "data/GameData.h"
@@ -27,6 +29,15 @@ bool SameName(const std::string& a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < b.size(); ++i)
     if (a[i] != b[i]) return false;
+  return true;
+}
+
+/// Component by component, bit for bit (so +0 and -0 differ): a kept input counts as the same only when it
+/// gives the same result.
+template <class V>
+bool SameBits(const V& a, const V& b) {
+  for (glm::length_t i = 0; i < V::length(); ++i)
+    if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
   return true;
 }
 
@@ -203,17 +214,37 @@ void Player_Script::LateUpdate() {
   Sphere* ball = sphere.get();
   if (!head || !ball) return;
   const glm::vec3 ballPosition = ball->transform().position();
-  if (transform().InverseTransformPoint(ballPosition).z <= 0.0f) return;
+  eng::Transform& body = transform();
   eng::Transform& h = head->transform();
+  // The turn depends only on the body's and the head's poses, the ball's position and the rest turn. With the
+  // body at the root and the head its child, when none of it changed since the latest turn, the head already
+  // holds the answer (or, the ball being behind, keeps what it has).
+  HeadTurnKey& key = headTurn_;
+  const bool keyed = !body.parent() && h.parent() == &body;
+  if (keyed && key.kept && key.headSerial == head->serial() && key.bodyVersion == body.version() &&
+      key.headVersion == h.version() && SameBits(key.ball, ballPosition) && SameBits(key.rest, initialRotation))
+    return;
+  key.kept = false;
+  const auto keep = [&] {
+    if (!keyed) return;
+    key.kept = true;
+    key.headSerial = head->serial();
+    key.bodyVersion = body.version();
+    key.headVersion = h.version();
+    key.ball = ballPosition;
+    key.rest = initialRotation;
+  };
+  if (body.InverseTransformPoint(ballPosition).z <= 0.0f) return keep();
   // The head's world pose is worked out once from its parent's; going through the transform's world setters
   // and getters would walk the parent chain again at every step.
   const eng::Transform* parent = h.parent();
   const glm::quat parentRotation = parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   const glm::vec3 headPosition = parent ? parent->TransformPoint(h.localPosition()) : h.localPosition();
   const glm::vec3 target = ballPosition + glm::vec3(0.0f, 1.0f, 0.0f);
-  if (glm::length(target - headPosition) <= kTiny) return;
+  if (glm::length(target - headPosition) <= kTiny) return keep();
   glm::quat look;
-  if (!LevelLook(target - headPosition, look)) {
+  const bool level = LevelLook(target - headPosition, look);
+  if (!level) {
     h.LookAt(target);  // straight up or down: LookAt keeps the head's current right axis
     look = h.rotation();
   }
@@ -224,6 +255,7 @@ void Player_Script::LateUpdate() {
                               std::abs(initialRotation.z) < kNoTurn;
   const glm::quat turned = restTurnIsNone ? look * kHeadRoll : eng::WithoutEulerZ(look * initialRotation) * kHeadRoll;
   h.SetLocalRotation(glm::conjugate(parentRotation) * turned);  // world rotations are unit: conjugate = inverse
+  if (level) keep();  // a turn through LookAt also depended on the head's previous rotation
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -266,10 +298,15 @@ void Player_Script::LookAtFlat(const glm::vec3& point) {
   // LookAt's turn, from the position at hand; it only ever fails here for a point straight above or below,
   // where LookAt has its own answer.
   glm::quat look;
-  if (eng::LookRotation(direction, glm::vec3(0.0f, 1.0f, 0.0f), look))
-    t.SetRotation(look);
-  else
+  if (!eng::LookRotation(direction, glm::vec3(0.0f, 1.0f, 0.0f), look)) {
     t.LookAt(flat);
+    return;
+  }
+  // A player standing still, facing a ball that lies still, would set the same rotation every frame.
+  const bool root = !t.parent();
+  if (root && flatLook_.bodyVersion == t.version() && SameBits(flatLook_.look, look)) return;
+  t.SetRotation(look);
+  if (root) flatLook_ = {t.version(), look};
 }
 
 void Player_Script::PlaySound(const std::shared_ptr<eng::AudioClip>& clip) {

@@ -148,4 +148,25 @@ class Player_Script final : public eng::Component {
   eng::Ref<eng::CapsuleCollider> capsule_;
   std::uint64_t contactStep_ = 0;  // the fixed step whose ball contact was already handled
   bool hasContactStep_ = false;
+
+  // Repeated turns are skipped when they would write the very bits already there. A transform's version counts
+  // the writes of its own values, so an unchanged version means nothing was written since; for a body at the
+  // root those values are its whole pose.
+  /// The latest look across the ground, and the body's transform version just after it was set.
+  struct FlatLookKey {
+    std::uint32_t bodyVersion = 0;
+    glm::quat look{0.0f, 0.0f, 0.0f, 0.0f};  // no look yet: no real look is all zeros
+  };
+  FlatLookKey flatLook_;
+  /// What the latest head turn was worked out from: the head object (by serial), the body's and the head's
+  /// versions just after it, the ball's position and the rest turn.
+  struct HeadTurnKey {
+    bool kept = false;
+    std::uint64_t headSerial = 0;
+    std::uint32_t bodyVersion = 0;
+    std::uint32_t headVersion = 0;
+    glm::vec3 ball{0.0f};
+    glm::quat rest{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  HeadTurnKey headTurn_;
 };
