@@ -94,13 +94,17 @@ void Player_Script::anim(std::string_view toPlay) {
 }
 
 bool Player_Script::IsPlaying(std::string_view animationName) {
+  const std::string* clip = PlayingClip();
+  return clip && EqualsIgnoreCase(*clip, animationName);
+}
+
+const std::string* Player_Script::PlayingClip() {
   eng::Animator* a = animator.get();
   if (!a) {
     m_CurrentClipInfo.clear();
-    return false;
+    return nullptr;
   }
-  const std::string* clip = QueryFirstClip(*a, m_CurrentClipInfo, m_ClipName);
-  return clip && EqualsIgnoreCase(*clip, animationName);
+  return QueryFirstClip(*a, m_CurrentClipInfo, m_ClipName);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -357,20 +361,18 @@ void Player_Script::Case_Controlling() {
   } else {
     oldVelocityPlayer = actualVelocityPlayer;
 
+    // From standing it starts off, and runs once the start is over (with or without the ball). The one clip
+    // query serves both checks unless the start was just asked for.
+    const bool carrying = OwnsBall();
+    const std::string_view start = carrying ? "start_ball" : "start";
     float b = 5.0f;
-    if (OwnsBall()) {
-      if (IsPlaying("repose")) {
-        anim("start_ball");
-        b = 1.0f;
-      }
-      if (!IsPlaying("start_ball")) anim("run_ball");
-    } else {
-      if (IsPlaying("repose")) {
-        b = 1.0f;
-        anim("start");
-      }
-      if (!IsPlaying("start")) anim("run");
+    const std::string* clip = PlayingClip();
+    if (clip && EqualsIgnoreCase(*clip, "repose")) {
+      anim(start);
+      b = 1.0f;
+      clip = PlayingClip();
     }
+    if (!clip || !EqualsIgnoreCase(*clip, start)) anim(carrying ? "run_ball" : "run");
 
     // Steer relative to the camera, which carries the director.
     const InGameState_Script* director = inGame ? inGame.get() : inGameScript.get();

@@ -130,6 +130,8 @@ class Player_Script final : public eng::Component {
   void Case_StoleBall(float dt);
   void Case_PickBall(float dt);
   void Case_ChangeDirection();
+  /// The name of the first clip playing on layer 0 (m_ClipName, brought up to date), or null when none plays.
+  const std::string* PlayingClip();
   void HandleBallContact(eng::SceneObject& other);
   void ReleasePass();
   bool OwnsBall() const;

@@ -87,6 +87,32 @@ TEST_F(PlayerTest, TheUserDribblesWhereTheJoystickPointsAtFiveUnitsPerSecond) {
               0.0f, 0.2f);
 }
 
+TEST_F(PlayerTest, TheUsersPlayerStartsOffFromStandingAndRunsOnceTheStartIsOver) {
+  Stage();
+  struct Case {
+    bool carrying;
+    const char* start;
+    const char* run;
+  };
+  const Case cases[] = {{true, "start_ball", "run_ball"}, {false, "start", "run"}};
+  for (const Case& c : cases) {
+    Player_Script& p = *users()[5];
+    Place(p, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 1.0f});
+    Control(p);
+    if (!c.carrying) PlaceBall({20.0f, 0.22f, 20.0f});
+    Stick({0.0f, 0.0f});
+    Frames(2);
+    const eng::Animator& a = *p.animator;
+    EXPECT_EQ(a.currentStateName(), "repose") << c.start;
+    Stick({1.0f, 0.0f});
+    Frames(2);
+    EXPECT_EQ(a.currentStateName(), c.start);  // not cut short by the run on the frame it began
+    Frames(40);
+    EXPECT_EQ(a.currentStateName(), c.run);
+    EXPECT_EQ(ball().owner.get() == &p.gameObject(), c.carrying) << c.start;
+  }
+}
+
 TEST_F(PlayerTest, ADribbledBallRollsWithTheRunnerAndItsOwnCarrierNeverTouchesIt) {
   Stage();
   Player_Script& p = *users()[5];
