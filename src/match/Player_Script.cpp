@@ -1,7 +1,9 @@
 #include "match/Player_Script.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "data/AvatarManager.h"
 #include "data/GameData.h"
@@ -20,6 +22,24 @@ constexpr float kTiny = 1e-5f;
 constexpr float kStraightSteer = 1e-3f;  // sine of the bearing below which a target counts as dead ahead or behind
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// a == b for the short state names: a length test and a plain loop over a few letters, where a call to memcmp
+/// would cost more than the compare (the computer players ask for their state every frame).
+bool SameName(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < b.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+/// Component by component, bit for bit (so +0 and -0 differ): a kept input counts as the same only when it
+/// gives the same result.
+template <class V>
+bool SameBits(const V& a, const V& b) {
+  for (glm::length_t i = 0; i < V::length(); ++i)
+    if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+  return true;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -55,6 +75,9 @@ bool LevelLook(const glm::vec3& d, glm::quat& out) {
   return true;
 }
 
+/// The head's roll of -90 degrees (made once at start-up, so the per-frame head turn has no guard to test).
+const glm::quat kHeadRoll = eng::EulerToQuat({0.0f, 0.0f, -90.0f});
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -66,18 +89,22 @@ void Player_Script::anim(std::string_view toPlay) {
   if (!a) return;
   // Asking for the state already playing carries it on rather than restarting it, so per-frame requests
   // such as "run" keep the stride going.
-  if (a->currentStateName() == toPlay) return;
+  if (SameName(a->currentStateName(), toPlay)) return;
   a->Play(toPlay);
 }
 
 bool Player_Script::IsPlaying(std::string_view animationName) {
+  const std::string* clip = PlayingClip();
+  return clip && EqualsIgnoreCase(*clip, animationName);
+}
+
+const std::string* Player_Script::PlayingClip() {
   eng::Animator* a = animator.get();
   if (!a) {
     m_CurrentClipInfo.clear();
-    return false;
+    return nullptr;
   }
-  const std::string* clip = QueryFirstClip(*a, m_CurrentClipInfo, m_ClipName);
-  return clip && EqualsIgnoreCase(*clip, animationName);
+  return QueryFirstClip(*a, m_CurrentClipInfo, m_ClipName);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -159,7 +186,7 @@ void Player_Script::Update() {
 
   switch (state) {
     case Player_State::RESTING: Case_Resting(); break;
-    case Player_State::GO_ORIGIN: Case_GoOrigin(); break;
+    case Player_State::GO_ORIGIN: Case_GoOrigin(dt); break;
     case Player_State::CONTROLLING:
       // A computer player lands here when a computer pass made it the ball's inputPlayer; the ball's
       // selection hands it back soon.
@@ -167,11 +194,11 @@ void Player_Script::Update() {
       break;
     case Player_State::PASSING: Case_Passing(); break;
     case Player_State::SHOOTING: Case_Shooting(); break;
-    case Player_State::MOVE_AUTOMATIC: Case_MoveAutomatic(); break;
-    case Player_State::ONE_STEP_BACK: Case_OneStepBack(); break;
-    case Player_State::STOLE_BALL: Case_StoleBall(); break;
+    case Player_State::MOVE_AUTOMATIC: Case_MoveAutomatic(dt); break;
+    case Player_State::ONE_STEP_BACK: Case_OneStepBack(dt); break;
+    case Player_State::STOLE_BALL: Case_StoleBall(dt); break;
     case Player_State::OPONENT_ATTACK: Case_Oponent_Attack(); break;
-    case Player_State::PICK_BALL: Case_PickBall(); break;
+    case Player_State::PICK_BALL: Case_PickBall(dt); break;
     case Player_State::CHANGE_DIRECTION: Case_ChangeDirection(); break;
     case Player_State::THROW_BAND:
     case Player_State::THROW_CORNER: break;  // the director moves the player
@@ -191,28 +218,48 @@ void Player_Script::LateUpdate() {
   Sphere* ball = sphere.get();
   if (!head || !ball) return;
   const glm::vec3 ballPosition = ball->transform().position();
-  if (transform().InverseTransformPoint(ballPosition).z <= 0.0f) return;
+  eng::Transform& body = transform();
   eng::Transform& h = head->transform();
+  // The turn depends only on the body's and the head's poses, the ball's position and the rest turn. With the
+  // body at the root and the head its child, when none of it changed since the latest turn, the head already
+  // holds the answer (or, the ball being behind, keeps what it has).
+  HeadTurnKey& key = headTurn_;
+  const bool keyed = !body.parent() && h.parent() == &body;
+  if (keyed && key.kept && key.headSerial == head->serial() && key.bodyVersion == body.version() &&
+      key.headVersion == h.version() && SameBits(key.ball, ballPosition) && SameBits(key.rest, initialRotation))
+    return;
+  key.kept = false;
+  const auto keep = [&] {
+    if (!keyed) return;
+    key.kept = true;
+    key.headSerial = head->serial();
+    key.bodyVersion = body.version();
+    key.headVersion = h.version();
+    key.ball = ballPosition;
+    key.rest = initialRotation;
+  };
+  if (body.InverseTransformPoint(ballPosition).z <= 0.0f) return keep();
   // The head's world pose is worked out once from its parent's; going through the transform's world setters
   // and getters would walk the parent chain again at every step.
   const eng::Transform* parent = h.parent();
   const glm::quat parentRotation = parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   const glm::vec3 headPosition = parent ? parent->TransformPoint(h.localPosition()) : h.localPosition();
   const glm::vec3 target = ballPosition + glm::vec3(0.0f, 1.0f, 0.0f);
-  if (glm::length(target - headPosition) <= kTiny) return;
+  if (glm::length(target - headPosition) <= kTiny) return keep();
   glm::quat look;
-  if (!LevelLook(target - headPosition, look)) {
+  const bool level = LevelLook(target - headPosition, look);
+  if (!level) {
     h.LookAt(target);  // straight up or down: LookAt keeps the head's current right axis
     look = h.rotation();
   }
   // Then the Euler angles (their x, their y, -90). A look has no roll (its right axis is level), so with the
   // usual rest turn of none (or a full turn) it already has the Euler z of 0 that WithoutEulerZ would give.
-  static const glm::quat kRoll = eng::EulerToQuat({0.0f, 0.0f, -90.0f});
   constexpr float kNoTurn = 1e-6f;
   const bool restTurnIsNone = std::abs(initialRotation.x) < kNoTurn && std::abs(initialRotation.y) < kNoTurn &&
                               std::abs(initialRotation.z) < kNoTurn;
-  const glm::quat turned = restTurnIsNone ? look * kRoll : eng::WithoutEulerZ(look * initialRotation) * kRoll;
+  const glm::quat turned = restTurnIsNone ? look * kHeadRoll : eng::WithoutEulerZ(look * initialRotation) * kHeadRoll;
   h.SetLocalRotation(glm::conjugate(parentRotation) * turned);  // world rotations are unit: conjugate = inverse
+  if (level) keep();  // a turn through LookAt also depended on the head's previous rotation
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -223,7 +270,7 @@ bool Player_Script::OwnsBall() const {
   return ball && ball->owner.get() == &gameObject();
 }
 
-float Player_Script::SteerTo(const glm::vec3& target, float* distance, float* localZ) const {
+inline float Player_Script::SteerTo(const glm::vec3& target, float* distance, float* localZ) const {
   const glm::vec3 local = transform().InverseTransformPoint(target);
   const float d = glm::length(local);
   if (distance) *distance = d;
@@ -234,18 +281,36 @@ float Player_Script::SteerTo(const glm::vec3& target, float* distance, float* lo
   return std::abs(s) < kStraightSteer ? 0.0f : s;
 }
 
-void Player_Script::TurnBy(float degrees) {
-  if (degrees != 0.0f) transform().Rotate(glm::vec3(0.0f, 1.0f, 0.0f), degrees, eng::Space::Self);
+inline void Player_Script::TurnBy(float degrees) {
+  // Rotate(up, degrees, Space::Self) with the axis already of unit length: the same turn, made here.
+  if (degrees == 0.0f) return;
+  eng::Transform& t = transform();
+  t.SetLocalRotation(t.localRotation() * glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
-void Player_Script::MoveForward(float speed) {
-  transform().SetPosition(transform().position() + transform().forward() * (speed * eng::Time::deltaTime()));
+inline void Player_Script::MoveForward(float speed, float dt) {
+  eng::Transform& t = transform();
+  t.SetPosition(t.position() + t.forward() * (speed * dt));
 }
 
 void Player_Script::LookAtFlat(const glm::vec3& point) {
-  const glm::vec3 p = transform().position();
+  eng::Transform& t = transform();
+  const glm::vec3 p = t.position();
   const glm::vec3 flat(point.x, p.y, point.z);
-  if (glm::length(flat - p) > kTiny) transform().LookAt(flat);
+  const glm::vec3 direction = flat - p;
+  if (glm::length(direction) <= kTiny) return;
+  // LookAt's turn, from the position at hand; it only ever fails here for a point straight above or below,
+  // where LookAt has its own answer.
+  glm::quat look;
+  if (!eng::LookRotation(direction, glm::vec3(0.0f, 1.0f, 0.0f), look)) {
+    t.LookAt(flat);
+    return;
+  }
+  // A player standing still, facing a ball that lies still, would set the same rotation every frame.
+  const bool root = !t.parent();
+  if (root && flatLook_.bodyVersion == t.version() && SameBits(flatLook_.look, look)) return;
+  t.SetRotation(look);
+  if (root) flatLook_ = {t.version(), look};
 }
 
 void Player_Script::PlaySound(const std::shared_ptr<eng::AudioClip>& clip) {
@@ -296,20 +361,18 @@ void Player_Script::Case_Controlling() {
   } else {
     oldVelocityPlayer = actualVelocityPlayer;
 
+    // From standing it starts off, and runs once the start is over (with or without the ball). The one clip
+    // query serves both checks unless the start was just asked for.
+    const bool carrying = OwnsBall();
+    const std::string_view start = carrying ? "start_ball" : "start";
     float b = 5.0f;
-    if (OwnsBall()) {
-      if (IsPlaying("repose")) {
-        anim("start_ball");
-        b = 1.0f;
-      }
-      if (!IsPlaying("start_ball")) anim("run_ball");
-    } else {
-      if (IsPlaying("repose")) {
-        b = 1.0f;
-        anim("start");
-      }
-      if (!IsPlaying("start")) anim("run");
+    const std::string* clip = PlayingClip();
+    if (clip && EqualsIgnoreCase(*clip, "repose")) {
+      anim(start);
+      b = 1.0f;
+      clip = PlayingClip();
     }
+    if (!clip || !EqualsIgnoreCase(*clip, start)) anim(carrying ? "run_ball" : "run");
 
     // Steer relative to the camera, which carries the director.
     const InGameState_Script* director = inGame ? inGame.get() : inGameScript.get();
@@ -431,7 +494,7 @@ void Player_Script::Case_Resting() {
   anim("repose");
 }
 
-void Player_Script::Case_GoOrigin() {
+void Player_Script::Case_GoOrigin(float dt) {
   anim("run");
   float d = 0.0f;
   float z = 0.0f;
@@ -439,20 +502,17 @@ void Player_Script::Case_GoOrigin() {
   if (s == 0.0f && z < 0.0f) s = 10.0f;  // home straight behind: turn round
   inputSteer = s;
   TurnBy(10.0f * s);
-  MoveForward(3.0f * StaminaFactor() * Speed);
-  MoveForward(3.0f);
+  MoveForward(3.0f * StaminaFactor() * Speed, dt);
+  MoveForward(3.0f, dt);
   if (d < 1.0f) state = Player_State::MOVE_AUTOMATIC;
 }
 
-void Player_Script::Case_MoveAutomatic() {
+void Player_Script::Case_MoveAutomatic(float dt) {
   Sphere* ball = sphere.get();
   if (!ball) return;
-  timeToRemove += eng::Time::deltaTime();
+  timeToRemove += dt;
   const glm::vec3 p = transform().position();
-  const glm::vec3 ballAt = ball->transform().position();
   const float dHome = glm::length(initialPosition - p);
-  const float dBall = glm::length(ballAt - p);
-  const glm::vec3 u = NormalizedOrZero(ballAt - p);
 
   if (dHome > maxDistanceFromPosition) {
     float z = 0.0f;
@@ -461,10 +521,14 @@ void Player_Script::Case_MoveAutomatic() {
     inputSteer = s;
     TurnBy(20.0f * s);
     anim("run");
-    MoveForward(5.5f * StaminaFactor() * Speed);
+    MoveForward(5.5f * StaminaFactor() * Speed, dt);
     return;
   }
 
+  const glm::vec3 ballAt = ball->transform().position();
+  const glm::vec3 toBall = ballAt - p;
+  const float dBall = glm::length(toBall);
+  const glm::vec3 u = dBall > kTiny ? toBall / dBall : glm::vec3(0.0f);  // NormalizedOrZero with the length at hand
   // The point on the circle around home in the direction of the ball.
   const glm::vec3 target = initialPosition + u * maxDistanceFromPosition;
   if (dBall > 5.0f) {
@@ -480,7 +544,7 @@ void Player_Script::Case_MoveAutomatic() {
       timeToRemove = 0.0f;
     } else if (timeToRemove > 1.0f) {
       anim("run");
-      MoveForward(5.5f * StaminaFactor() * Speed);
+      MoveForward(5.5f * StaminaFactor() * Speed, dt);
     }
   } else if (dBall >= 2.0f) {
     LookAtFlat(ballAt);
@@ -492,23 +556,24 @@ void Player_Script::Case_MoveAutomatic() {
   }
 }
 
-void Player_Script::Case_OneStepBack() {
+void Player_Script::Case_OneStepBack(float dt) {
   if (!IsPlaying("back_loop")) state = Player_State::MOVE_AUTOMATIC;
-  MoveForward(-6.0f);
+  MoveForward(-6.0f, dt);
 }
 
-void Player_Script::Case_StoleBall() {
+void Player_Script::Case_StoleBall(float dt) {
   Sphere* ball = sphere.get();
   if (!ball) return;
   const float s = SteerTo(ball->transform().position());
   inputSteer = s;
   TurnBy(20.0f * s);
   anim("run");
-  MoveForward(4.5f * StaminaFactor() * Speed);
+  MoveForward(4.5f * StaminaFactor() * Speed, dt);
 }
 
 void Player_Script::Case_Oponent_Attack() {
-  actualVelocityPlayer = transform().forward() * (5.0f * eng::Time::deltaTime());
+  const float dt = eng::Time::deltaTime();
+  actualVelocityPlayer = transform().forward() * (5.0f * dt);
   anim("run_ball");
   eng::SceneObject* goal = goalPosition.get();
   if (goal) {
@@ -516,9 +581,9 @@ void Player_Script::Case_Oponent_Attack() {
     inputSteer = s;
     TurnBy(10.0f * s);
   }
-  MoveForward(4.0f * StaminaFactor() * Speed);
+  MoveForward(4.0f * StaminaFactor() * Speed, dt);
 
-  timeToPass -= eng::Time::deltaTime();
+  timeToPass -= dt;
   if (timeToPass < 0.0f && NoOneInFront(oponents)) {
     timeToPass = eng::Random::Range(1.0f, 5.0f);
     state = Player_State::PASSING;
@@ -538,8 +603,8 @@ void Player_Script::Case_Oponent_Attack() {
   }
 }
 
-void Player_Script::Case_PickBall() {
-  MoveForward(5.0f);
+void Player_Script::Case_PickBall(float dt) {
+  MoveForward(5.0f, dt);
   if (IsPlaying("enter")) return;
   state = gameObject().CompareTag("OponentTeam") ? Player_State::OPONENT_ATTACK : Player_State::MOVE_AUTOMATIC;
 }

@@ -120,22 +120,26 @@ class Player_Script final : public eng::Component {
   void OnCollisionStay(const eng::Collision& collision) override;
 
  private:
+  // The per-frame states take the frame time, read once per Update.
   void Case_Resting();
-  void Case_GoOrigin();
+  void Case_GoOrigin(float dt);
   void Case_Passing();
   void Case_Shooting();
-  void Case_MoveAutomatic();
-  void Case_OneStepBack();
-  void Case_StoleBall();
-  void Case_PickBall();
+  void Case_MoveAutomatic(float dt);
+  void Case_OneStepBack(float dt);
+  void Case_StoleBall(float dt);
+  void Case_PickBall(float dt);
   void Case_ChangeDirection();
+  /// The name of the first clip playing on layer 0 (m_ClipName, brought up to date), or null when none plays.
+  const std::string* PlayingClip();
   void HandleBallContact(eng::SceneObject& other);
   void ReleasePass();
   bool OwnsBall() const;
   /// x / d of a world point in this player's frame; d and the local z come back through the pointers.
   float SteerTo(const glm::vec3& target, float* distance = nullptr, float* localZ = nullptr) const;
   void TurnBy(float degrees);
-  void MoveForward(float speed);
+  /// Moves speed * dt along the facing.
+  void MoveForward(float speed, float dt);
   void LookAtFlat(const glm::vec3& point);
   void PlaySound(const std::shared_ptr<eng::AudioClip>& clip);
   void IncrementPassCount();
@@ -146,4 +150,25 @@ class Player_Script final : public eng::Component {
   eng::Ref<eng::CapsuleCollider> capsule_;
   std::uint64_t contactStep_ = 0;  // the fixed step whose ball contact was already handled
   bool hasContactStep_ = false;
+
+  // Repeated turns are skipped when they would write the very bits already there. A transform's version counts
+  // the writes of its own values, so an unchanged version means nothing was written since; for a body at the
+  // root those values are its whole pose.
+  /// The latest look across the ground, and the body's transform version just after it was set.
+  struct FlatLookKey {
+    std::uint32_t bodyVersion = 0;
+    glm::quat look{0.0f, 0.0f, 0.0f, 0.0f};  // no look yet: no real look is all zeros
+  };
+  FlatLookKey flatLook_;
+  /// What the latest head turn was worked out from: the head object (by serial), the body's and the head's
+  /// versions just after it, the ball's position and the rest turn.
+  struct HeadTurnKey {
+    bool kept = false;
+    std::uint64_t headSerial = 0;
+    std::uint32_t bodyVersion = 0;
+    std::uint32_t headVersion = 0;
+    glm::vec3 ball{0.0f};
+    glm::quat rest{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  HeadTurnKey headTurn_;
 };

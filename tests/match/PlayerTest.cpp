@@ -2,6 +2,8 @@
 // with the ball (pick-ups and tackles with the runtime's random rolls).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/GameData.h"
 #include "match/MatchFixture.h"
 #include "platform/anim/Animator.h"
@@ -39,6 +41,20 @@ class PlayerTest : public MatchFixture {
     }
     return false;
   }
+  /// The head looks at the point above the ball the way LookAt would, turned by the rest turn, rolled to -90.
+  void ExpectHeadFacesBall(Player_Script& p, const char* note = "") {
+    const eng::Transform& head = p.headTransform->transform();
+    const glm::vec3 target = ball().transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    eng::SceneObject& probe = runtime->CreateObject("Probe");  // looks from the head the way LookAt does
+    probe.transform().SetPosition(head.position());
+    probe.transform().LookAt(target);
+    const glm::vec3 want = eng::QuatToEuler(probe.transform().rotation() * p.initialRotation);
+    const glm::vec3 got = head.eulerAngles();
+    EXPECT_NEAR(got.z, 270.0f, 1e-2f) << note;
+    EXPECT_NEAR(std::cos(glm::radians(got.x - want.x)), 1.0f, 1e-5f) << note << " " << got.x << " vs " << want.x;
+    EXPECT_NEAR(std::cos(glm::radians(got.y - want.y)), 1.0f, 1e-5f) << note << " " << got.y << " vs " << want.y;
+    eng::Destroy(probe);
+  }
   static void ExpectVelocity(glm::vec3 got, glm::vec3 want) {
     EXPECT_NEAR(got.x, want.x, 1e-3f);
     EXPECT_NEAR(got.y, want.y, 1e-3f);
@@ -69,6 +85,32 @@ TEST_F(PlayerTest, TheUserDribblesWhereTheJoystickPointsAtFiveUnitsPerSecond) {
   const glm::vec3 ahead = p.transform().position() + p.transform().forward() / 1.5f;
   EXPECT_NEAR(glm::length(glm::vec2(ball().transform().position().x - ahead.x, ball().transform().position().z - ahead.z)),
               0.0f, 0.2f);
+}
+
+TEST_F(PlayerTest, TheUsersPlayerStartsOffFromStandingAndRunsOnceTheStartIsOver) {
+  Stage();
+  struct Case {
+    bool carrying;
+    const char* start;
+    const char* run;
+  };
+  const Case cases[] = {{true, "start_ball", "run_ball"}, {false, "start", "run"}};
+  for (const Case& c : cases) {
+    Player_Script& p = *users()[5];
+    Place(p, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 1.0f});
+    Control(p);
+    if (!c.carrying) PlaceBall({20.0f, 0.22f, 20.0f});
+    Stick({0.0f, 0.0f});
+    Frames(2);
+    const eng::Animator& a = *p.animator;
+    EXPECT_EQ(a.currentStateName(), "repose") << c.start;
+    Stick({1.0f, 0.0f});
+    Frames(2);
+    EXPECT_EQ(a.currentStateName(), c.start);  // not cut short by the run on the frame it began
+    Frames(40);
+    EXPECT_EQ(a.currentStateName(), c.run);
+    EXPECT_EQ(ball().owner.get() == &p.gameObject(), c.carrying) << c.start;
+  }
 }
 
 TEST_F(PlayerTest, ADribbledBallRollsWithTheRunnerAndItsOwnCarrierNeverTouchesIt) {
@@ -415,6 +457,37 @@ TEST_F(PlayerTest, AFreeBallIsTakenOnlyWhenLowAndEveryTouchIsRecorded) {
   EXPECT_FALSE(director().lastTouched);
 }
 
+TEST_F(PlayerTest, AStateRequestEntersAnotherStateEvenOfTheSameLengthAndCarriesOnTheOneThatPlays) {
+  Stage();
+  Player_Script& p = *users()[2];
+  eng::Animator& a = *p.animator;
+  struct Case {
+    const char* playing;
+    const char* requested;
+    bool restarts;
+  };
+  const Case cases[] = {
+      {"start", "shoot", true},     // same length, other letters
+      {"shoot", "enter", true},     // same length, other letters
+      {"run", "run_ball", true},    // the playing name is the start of the requested one
+      {"run_ball", "run", true},    // and the other way round
+      {"pass", "repose", true},     // another length
+      {"run", "run", false},        // the playing state carries on
+      {"back_loop", "back_loop", false},
+  };
+  for (const Case& c : cases) {
+    a.Play(c.playing, 0, 0.0f);
+    Frames(3);  // some way into the clip
+    ASSERT_EQ(a.currentStateName(), c.playing);
+    const float into = a.normalizedTime();
+    ASSERT_GT(into, 0.0f);
+    p.anim(c.requested);
+    EXPECT_FLOAT_EQ(p.lastPlayedTime, static_cast<float>(eng::Time::time())) << c.playing << " -> " << c.requested;
+    EXPECT_EQ(a.currentStateName(), c.requested) << c.playing << " -> " << c.requested;
+    EXPECT_FLOAT_EQ(a.normalizedTime(), c.restarts ? 0.0f : into) << c.playing << " -> " << c.requested;
+  }
+}
+
 TEST_F(PlayerTest, TheHeadLooksAtThePointAboveTheBallWithItsRollAtMinus90) {
   Stage();
   Player_Script& p = *users()[3];
@@ -423,16 +496,7 @@ TEST_F(PlayerTest, TheHeadLooksAtThePointAboveTheBallWithItsRollAtMinus90) {
   const auto expectHeadTurn = [&](glm::vec3 ballAt) {
     PlaceBall(ballAt);
     Frames(1);
-    const glm::vec3 target = ball().transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
-    eng::SceneObject& probe = runtime->CreateObject("Probe");  // looks from the head the way LookAt does
-    probe.transform().SetPosition(head.position());
-    probe.transform().LookAt(target);
-    const glm::vec3 want = eng::QuatToEuler(probe.transform().rotation() * p.initialRotation);
-    const glm::vec3 got = head.eulerAngles();
-    EXPECT_NEAR(got.z, 270.0f, 1e-2f);
-    EXPECT_NEAR(std::cos(glm::radians(got.x - want.x)), 1.0f, 1e-5f) << got.x << " vs " << want.x;
-    EXPECT_NEAR(std::cos(glm::radians(got.y - want.y)), 1.0f, 1e-5f) << got.y << " vs " << want.y;
-    eng::Destroy(probe);
+    ExpectHeadFacesBall(p);
   };
   expectHeadTurn({6.0f, 0.22f, 4.0f});
   // Without a rest turn the head's forward, before its roll, points at the target.
@@ -450,6 +514,65 @@ TEST_F(PlayerTest, TheHeadLooksAtThePointAboveTheBallWithItsRollAtMinus90) {
   PlaceBall({2.0f, 0.22f, -12.0f});
   Frames(1);
   EXPECT_EQ(head.localRotation(), before);
+}
+
+// A turn that would write the bits already there is skipped; whatever it depends on must bring it back.
+TEST_F(PlayerTest, TheHeadTurnIsKeptWhileNothingMovesAndRedoneWhenAnyOfItsInputsChanges) {
+  Stage();
+  ballBody().SetKinematic(true);  // a ball that lies still to the last bit
+  Player_Script& p = *users()[3];
+  eng::Transform& head = p.headTransform->transform();
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"the ball moves", [&] { PlaceBall({-1.0f, 0.22f, 3.0f}); }},
+      {"the body moves", [&] { p.transform().SetPosition({3.0f, 0.0f, -5.0f}); }},
+      {"the body turns", [&] { p.transform().SetForward({0.3f, 0.0f, 1.0f}); }},
+      {"the rest turn changes", [&] { p.initialRotation = eng::EulerToQuat({10.0f, 30.0f, 20.0f}); }},
+      {"the head is turned from outside", [&] { head.SetLocalRotation(eng::EulerToQuat({0.0f, 40.0f, 0.0f})); }},
+      {"the head sits higher", [&] { head.SetLocalPosition({0.0f, 1.9f, 0.0f}); }},
+  };
+  for (const Case& c : cases) {
+    Place(p, {2.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 1.0f});
+    p.initialRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    head.SetLocalPosition({0.0f, 1.65f, 0.0f});
+    PlaceBall({6.0f, 0.22f, 4.0f});
+    Frames(2);
+    const std::uint32_t still = head.version();
+    Frames(3);
+    EXPECT_EQ(head.version(), still) << c.change << ": nothing moved, yet the head was written";
+    c.apply();
+    Frames(1);
+    ExpectHeadFacesBall(p, c.change);
+  }
+}
+
+TEST_F(PlayerTest, AStandingPlayerFacesTheStillBallAgainOnceSomethingElseTurnedIt) {
+  Stage();
+  ballBody().SetKinematic(true);  // a ball that lies still to the last bit
+  Player_Script& p = *users()[1];
+  Place(p, {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 1.0f});
+  p.state = State::RESTING;
+  p.timeToBeSelectable = 1e6f;  // the ball never takes it over
+  PlaceBall({3.0f, 0.22f, -2.0f});
+  const auto expectFacesBall = [&](const char* when) {
+    glm::vec3 towards = ball().transform().position() - p.transform().position();
+    towards.y = 0.0f;
+    EXPECT_NEAR(glm::dot(p.transform().forward(), glm::normalize(towards)), 1.0f, 1e-5f) << when;
+  };
+  Frames(2);
+  expectFacesBall("at rest");
+  const std::uint32_t still = p.transform().version();
+  Frames(3);
+  EXPECT_EQ(p.transform().version(), still) << "the same look was written again";
+  p.transform().SetForward({1.0f, 0.0f, 0.0f});
+  Frames(1);
+  expectFacesBall("after a turn from outside");
+  p.transform().SetPosition({-2.0f, 0.0f, -6.0f});
+  Frames(1);
+  expectFacesBall("after a move from outside");
 }
 
 }  // namespace
