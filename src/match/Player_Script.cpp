@@ -238,7 +238,29 @@ void Player_Script::LateUpdate() {
     key.ball = ballPosition;
     key.rest = initialRotation;
   };
-  if (body.InverseTransformPoint(ballPosition).z <= 0.0f) return keep();
+  const glm::vec3 ballInBody = body.InverseTransformPoint(ballPosition);
+  if (ballInBody.z <= 0.0f) return keep();
+  // The head takes the Euler angles (their x, their y, -90) of the look from the head at the point above the
+  // ball, turned by the rest turn. A look has no roll (its right axis is level), so with the usual rest turn of
+  // none or a half turn about up it already has the Euler z of 0 that WithoutEulerZ would give.
+  constexpr float kNoTurn = 1e-6f;
+  const glm::quat& rest = initialRotation;
+  const bool restKeepsLevel = std::abs(rest.x) < kNoTurn && std::abs(rest.z) < kNoTurn &&
+                              (std::abs(rest.y) < kNoTurn || std::abs(rest.w) < kNoTurn);
+  const auto rolled = [&](const glm::quat& look) {
+    if (!restKeepsLevel) return eng::WithoutEulerZ(look * rest) * kHeadRoll;
+    return std::abs(rest.y) < kNoTurn ? look * kHeadRoll : look * rest * kHeadRoll;
+  };
+  const glm::quat& bodyTurn = body.localRotation();
+  if (keyed && bodyTurn.x == 0.0f && bodyTurn.z == 0.0f && body.localScale() == glm::vec3(1.0f)) {
+    // The usual case: a body turned about up only. Such a turn keeps the ground level and leaves the Euler x and
+    // z alone, so the head's turn worked out in the body's own frame is its local turn: no world pose is needed.
+    glm::quat look;
+    if (LevelLook(ballInBody + glm::vec3(0.0f, 1.0f, 0.0f) - h.localPosition(), look)) {
+      h.SetLocalRotation(rolled(look));
+      return keep();
+    }
+  }
   // The head's world pose is worked out once from its parent's; going through the transform's world setters
   // and getters would walk the parent chain again at every step.
   const eng::Transform* parent = h.parent();
@@ -252,13 +274,7 @@ void Player_Script::LateUpdate() {
     h.LookAt(target);  // straight up or down: LookAt keeps the head's current right axis
     look = h.rotation();
   }
-  // Then the Euler angles (their x, their y, -90). A look has no roll (its right axis is level), so with the
-  // usual rest turn of none (or a full turn) it already has the Euler z of 0 that WithoutEulerZ would give.
-  constexpr float kNoTurn = 1e-6f;
-  const bool restTurnIsNone = std::abs(initialRotation.x) < kNoTurn && std::abs(initialRotation.y) < kNoTurn &&
-                              std::abs(initialRotation.z) < kNoTurn;
-  const glm::quat turned = restTurnIsNone ? look * kHeadRoll : eng::WithoutEulerZ(look * initialRotation) * kHeadRoll;
-  h.SetLocalRotation(glm::conjugate(parentRotation) * turned);  // world rotations are unit: conjugate = inverse
+  h.SetLocalRotation(glm::conjugate(parentRotation) * rolled(look));  // world rotations are unit: conjugate = inverse
   if (level) keep();  // a turn through LookAt also depended on the head's previous rotation
 }
 

@@ -509,6 +509,17 @@ TEST_F(PlayerTest, TheHeadLooksAtThePointAboveTheBallWithItsRollAtMinus90) {
   expectHeadTurn({-3.0f, 0.22f, 2.0f});
   p.initialRotation = eng::EulerToQuat({0.0f, 180.0f, 0.0f}) * eng::EulerToQuat({0.0f, 180.0f, 0.0f});
   expectHeadTurn({2.5f, 0.22f, 9.0f});
+  // A body facing another way, with a rest turn about up only (an away side's player at kick-off), and a ball
+  // far below the head.
+  Place(p, {2.0f, 0.0f, -6.0f}, glm::normalize(glm::vec3(-1.0f, 0.0f, 2.0f)));
+  p.initialRotation = eng::EulerToQuat({0.0f, 180.0f, 0.0f});
+  expectHeadTurn({-1.0f, 0.22f, -1.0f});
+  p.initialRotation = eng::EulerToQuat({0.0f, -35.0f, 0.0f});
+  expectHeadTurn({1.5f, 0.22f, -4.5f});
+  // A body leaning forward (not a turn about up alone).
+  p.transform().Rotate(glm::vec3(1.0f, 0.0f, 0.0f), 12.0f);
+  expectHeadTurn({0.5f, 0.22f, -2.0f});
+  p.transform().Rotate(glm::vec3(1.0f, 0.0f, 0.0f), -12.0f);
   // A ball behind the player leaves the head as it is.
   const glm::quat before = head.localRotation();
   PlaceBall({2.0f, 0.22f, -12.0f});
