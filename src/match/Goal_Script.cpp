@@ -80,5 +80,9 @@ void Goal_Script::OnTriggerEnter(eng::Collider& other) {
 void Goal_Script::OnTriggerStay(eng::Collider& other) {
   if (!other.gameObject().CompareTag("Ball")) return;
   if (eng::MeshFilter* net = red.get())
-    NetBulge::Apply(*net, arrayOriginalVertices, other.gameObject().transform().position(), other.attachedRigidbody());
+    bender_.Step(*net, arrayOriginalVertices, other.gameObject().transform().position(), other.attachedRigidbody());
+}
+
+void Goal_Script::LateUpdate() {
+  if (eng::MeshFilter* net = red.get()) bender_.Flush(*net, arrayOriginalVertices);
 }

@@ -2,6 +2,8 @@
 // Rewrites the net's vertex array in place (no allocation once warm).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -9,6 +11,7 @@
 namespace eng {
 class MeshFilter;
 class RigidBody;
+class Transform;
 }  // namespace eng
 
 namespace NetBulge {
@@ -20,5 +23,34 @@ inline constexpr float kNetDrag = 3.0f;    ///< drag of a ball pushing the net
 /// Moves each vertex on the ball's side of its rest position toward (and past) the ball, the rest back to
 /// rest; a ball that pushes any vertex gets the net drag. rest is in the net's local frame.
 void Apply(eng::MeshFilter& net, const std::vector<glm::vec3>& rest, const glm::vec3& ballWorld, eng::RigidBody* ball);
+
+/// One net bent by a ball that physics steps find inside the goal, with Apply's rule. A step only gives the ball
+/// the net drag (at once, as Apply does) and notes where the ball is; the vertices are rewritten once per frame,
+/// for the last noted position, and only when that position, the net's pose or its mesh changed since. So the
+/// mesh the frame ends with is the one Apply at the frame's last step would have left.
+class Bender {
+ public:
+  /// A fixed step found the ball inside the goal (ballWorld: its world position then).
+  void Step(eng::MeshFilter& net, const std::vector<glm::vec3>& rest, const glm::vec3& ballWorld, eng::RigidBody* ball);
+  /// Brings the vertices up to the last noted ball position; call once per frame, after the physics steps.
+  void Flush(eng::MeshFilter& net, const std::vector<glm::vec3>& rest);
+
+ private:
+  /// Makes worldRest_ hold the rest vertices in world space for the net's current pose, recomputing them (and
+  /// counting restStamp_ up) when the net, an ancestor or the rest array changed.
+  void RefreshWorldRest(const eng::MeshFilter& net, const std::vector<glm::vec3>& rest);
+
+  std::vector<glm::vec3> worldRest_;         // rest[i] through the net's local-to-world matrix
+  std::vector<std::uint32_t> poseVersions_;  // of the net's transform and each ancestor when worldRest_ was made
+  const glm::vec3* restData_ = nullptr;      // the rest array worldRest_ was made from
+  std::size_t restSize_ = 0;
+  std::uint64_t restStamp_ = 0;              // counts the recomputations of worldRest_
+  bool pending_ = false;                     // a step noted the ball since the last Flush
+  glm::vec3 pendingBall_{0.0f};
+  bool shown_ = false;                       // the vertices show the bend for shownBall_ ...
+  glm::vec3 shownBall_{0.0f};
+  std::uint64_t shownStamp_ = 0;             // ... made from this worldRest_ ...
+  std::uint64_t shownVersion_ = 0;           // ... as long as the mesh is still at this version
+};
 
 }  // namespace NetBulge
