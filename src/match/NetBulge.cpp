@@ -1,7 +1,6 @@
 #include "match/NetBulge.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include <glm/glm.hpp>
@@ -16,14 +15,11 @@ namespace {
 /// the net's frame. Out sets v to where it goes.
 inline bool Pushed(const glm::vec3& w, const glm::vec3& p0, const glm::vec3& normal, const glm::vec3& b,
                    const glm::vec3& ballWorld, glm::vec3& v) {
-  // A vertex a whole reach away along one axis is at least a reach away in all (the squared distance can only
-  // round up to 9 or more): skipping the distance then decides exactly as computing it would.
-  if (std::abs(ballWorld.x - w.x) >= NetBulge::kReach || std::abs(ballWorld.y - w.y) >= NetBulge::kReach ||
-      std::abs(ballWorld.z - w.z) >= NetBulge::kReach)
-    return false;
+  // Only vertices the ball lies in front of (on their normal's side) and within reach of give way; the rest hang
+  // at rest. The side is tested first: it needs no root, and a ball inside the goal is behind most of the net.
+  if (!(glm::dot(b - p0, normal) > 0.0f)) return false;
   const float e = glm::distance(w, ballWorld);
-  // Only vertices the ball lies in front of (on their normal's side) give way; the rest hang at rest.
-  if (!(e < NetBulge::kReach && glm::dot(b - p0, normal) > 0.0f)) return false;
+  if (!(e < NetBulge::kReach)) return false;
   v = p0 + (b - p0) / (e + NetBulge::kSoftening);
   return true;
 }
