@@ -10,7 +10,6 @@
 #include "match/InGameState_Script.h"
 #include "match/Player_Script.h"
 #include "platform/core/Runtime.h"
-#include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Joystick.h"
 #include "platform/physics/RigidBody.h"
@@ -157,11 +156,12 @@ void Sphere::Start() {
 
 void Sphere::Update() {
   // Input. The keys serve desktop play; on a phone only the joystick and the two buttons exist.
-  const glm::vec2 axes = JoystickAxes();
+  const eng::InputSystem& input = runtime().Get<eng::InputSystem>();  // what eng::Input reads, looked up once
+  const glm::vec2 axes = JoystickAxes(input);
   fVertical = axes.y;
   fHorizontal = axes.x;
-  bPassButton = eng::Input::GetKey(eng::Key::Space) ? true : pressingPassButton;
-  if (eng::Input::GetKeyUp(eng::Key::LeftControl)) {
+  bPassButton = input.GetKey(eng::Key::Space) ? true : pressingPassButton;
+  if (input.GetKeyUp(eng::Key::LeftControl)) {
     bShootButtonFinished = true;
     pressingShootButton = false;
   }
@@ -193,12 +193,12 @@ void Sphere::Update() {
   if (!carrier || carrier->CompareTag("PlayerTeam1")) ActivateNearestOponent();
 }
 
-glm::vec2 Sphere::JoystickAxes() {
+glm::vec2 Sphere::JoystickAxes(const eng::InputSystem& input) {
   // Joystick::GetAxes(kJoystickName) without the search by name: the joystick it finds is the first registered one
   // with the name that is active and enabled, so one that is still first and still answers to that is the same.
-  const eng::InputSystem* input = runtime().Find<eng::InputSystem>();
   eng::Joystick* j = joystick_.get();
-  if (!input || !j || input->joysticks().empty() || input->joysticks().front() != j || j->joystickName != kJoystickName ||
+  const std::vector<eng::Joystick*>& registered = input.joysticks();
+  if (!j || registered.empty() || registered.front() != j || j->joystickName != kJoystickName ||
       !j->isActiveAndEnabled()) {
     j = eng::Joystick::Find(kJoystickName);
     if (j != joystick_.get()) joystick_ = j;

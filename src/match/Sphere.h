@@ -12,6 +12,7 @@
 namespace eng {
 class Camera;
 class Image;
+class InputSystem;
 class Joystick;
 class RigidBody;
 class SceneObject;
@@ -70,7 +71,7 @@ class Sphere final : public eng::Component {
 
  private:
   /// The axes of the on-screen joystick named "UjoyStick"; 0 when there is none.
-  glm::vec2 JoystickAxes();
+  glm::vec2 JoystickAxes(const eng::InputSystem& input);
   /// Puts the ball where its carrier carries it, at rest.
   void PlaceAhead(const eng::SceneObject& carrier);
 
