@@ -1,7 +1,9 @@
 #include "match/NetBulge.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <glm/glm.hpp>
 
@@ -96,23 +98,68 @@ void NetBulge::Bender::Step(eng::MeshFilter& net, const std::vector<glm::vec3>& 
   }
 }
 
+void NetBulge::Bender::BuildRuns(const eng::Mesh& mesh, const std::vector<glm::vec3>& rest, std::size_t n,
+                                 bool hasNormals) {
+  runs_.clear();
+  for (std::size_t i = 0; i < n;) {
+    Run run;
+    run.begin = i;
+    run.sided = hasNormals;
+    if (hasNormals) {
+      const glm::vec3 normal = mesh.normals[i];
+      run.normal = normal;
+      run.lowest = std::numeric_limits<double>::infinity();
+      run.normalSize = std::max({std::abs(normal.x), std::abs(normal.y), std::abs(normal.z)});
+      for (; i < n && std::memcmp(&mesh.normals[i], &normal, sizeof normal) == 0; ++i) {
+        const glm::dvec3 p0(rest[i]);
+        run.lowest = std::min(run.lowest, glm::dot(p0, glm::dvec3(normal)));
+        run.reach = std::max(run.reach, std::abs(p0.x) + std::abs(p0.y) + std::abs(p0.z));
+      }
+    } else {
+      i = n;
+    }
+    run.end = i;
+    runs_.push_back(run);
+  }
+}
+
+bool NetBulge::Bender::Behind(const Run& run, const glm::vec3& b) {
+  if (!run.sided) return true;  // without normals no vertex gives way
+  // For each vertex of the run, dot(b - p0, normal) is b.n - p0.n exactly, at most b.n - lowest; its float rounding
+  // moves it by under a part in a million of (|b| + |p0|) |normal| (sums of magnitudes), which kSlack covers
+  // ten times over. A negative bound means no vertex of the run lies with the ball on its normal's side.
+  constexpr double kSlack = 1e-5;
+  const glm::dvec3 bd(b);
+  const double bound = glm::dot(bd, glm::dvec3(run.normal)) - run.lowest +
+                       kSlack * (std::abs(bd.x) + std::abs(bd.y) + std::abs(bd.z) + run.reach) * run.normalSize;
+  return bound + 1e-30 < 0.0;  // (a NaN is not behind)
+}
+
 void NetBulge::Bender::Flush(eng::MeshFilter& net, const std::vector<glm::vec3>& rest) {
   if (!pending_) return;
   pending_ = false;
   eng::Mesh& mesh = net.mesh;
   RefreshWorldRest(net, rest);
+  // The mesh as the last flush left it (nobody rewrote it since, the rest and the net's pose are the same): its
+  // vertices are that flush's bend, and the runs made from its normals still hold.
+  const bool asLeft = shown_ && restStamp_ == shownStamp_ && mesh.version == shownVersion_;
   // Bit for bit the same ball position on the same net gives the same vertices, already in the mesh.
-  if (shown_ && restStamp_ == shownStamp_ && mesh.version == shownVersion_ &&
-      std::memcmp(&pendingBall_, &shownBall_, sizeof(glm::vec3)) == 0)
-    return;
+  if (asLeft && std::memcmp(&pendingBall_, &shownBall_, sizeof(glm::vec3)) == 0) return;
   const std::size_t n = std::min(mesh.vertices.size(), rest.size());
   const bool hasNormals = mesh.normals.size() >= n;
+  if (!asLeft) BuildRuns(mesh, rest, n, hasNormals);
   const glm::vec3 b = net.transform().InverseTransformPoint(pendingBall_);
-  for (std::size_t i = 0; i < n; ++i) {
-    const glm::vec3& p0 = rest[i];
-    glm::vec3 v = p0;
-    if (hasNormals) Pushed(worldRest_[i], p0, mesh.normals[i], b, pendingBall_, v);
-    mesh.vertices[i] = v;
+  for (Run& run : runs_) {
+    // A run wholly behind the ball hangs at rest: written only if it is not at rest already.
+    if (asLeft && run.atRest && Behind(run, b)) continue;
+    bool atRest = true;
+    for (std::size_t i = run.begin; i < run.end; ++i) {
+      const glm::vec3& p0 = rest[i];
+      glm::vec3 v = p0;
+      if (hasNormals && Pushed(worldRest_[i], p0, mesh.normals[i], b, pendingBall_, v)) atRest = false;
+      mesh.vertices[i] = v;
+    }
+    run.atRest = atRest;
   }
   mesh.MarkChanged();
   shown_ = true;

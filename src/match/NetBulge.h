@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 namespace eng {
+struct Mesh;
 class MeshFilter;
 class RigidBody;
 class Transform;
@@ -40,6 +41,22 @@ class Bender {
   /// counting restStamp_ up) when the net, an ancestor or the rest array changed.
   void RefreshWorldRest(const eng::MeshFilter& net, const std::vector<glm::vec3>& rest);
 
+  /// A stretch of vertices sharing one normal, with what Behind needs to clear all of them at once.
+  struct Run {
+    std::size_t begin = 0, end = 0;
+    bool sided = false;       // the mesh has normals (without them no vertex ever gives way)
+    glm::vec3 normal{0.0f};
+    double lowest = 0.0;      // the smallest rest[i] . normal over the run
+    double reach = 0.0;       // the largest |rest[i].x| + |rest[i].y| + |rest[i].z|
+    double normalSize = 0.0;  // the largest |normal component|
+    bool atRest = false;      // the mesh holds the run's rest vertices (as the last flush wrote them)
+  };
+  /// Splits the first n vertices into runs of equal normals, none known to be at rest.
+  void BuildRuns(const eng::Mesh& mesh, const std::vector<glm::vec3>& rest, std::size_t n, bool hasNormals);
+  /// Whether no vertex of the run can have the ball (b, in the net's frame) on its normal's side, so none gives way.
+  static bool Behind(const Run& run, const glm::vec3& b);
+
+  std::vector<Run> runs_;                    // made by the flush that found the mesh not as it left it
   std::vector<glm::vec3> worldRest_;         // rest[i] through the net's local-to-world matrix
   std::vector<std::uint32_t> poseVersions_;  // of the net's transform and each ancestor when worldRest_ was made
   const glm::vec3* restData_ = nullptr;      // the rest array worldRest_ was made from

@@ -307,6 +307,7 @@ TEST_F(GoalNet, TheFlushedBendIsApplysForTheLastStepAfterEveryKindOfChange) {
   const std::vector<glm::vec3> rest = net.mesh.vertices;
   NetBulge::Bender bender;
   const glm::vec3 near{0.5f, 1.0f, 40.6f}, nearer{0.3f, 1.1f, 40.8f}, away{0.0f, 1.0f, 30.0f};
+  const glm::vec3 behind{0.4f, 1.0f, 41.8f};  // on the far side of the net, within reach
   const auto same = [&](const glm::vec3& lastBall) {
     NetBulge::Apply(twin, rest, lastBall, nullptr);
     return net.mesh.vertices == twin.mesh.vertices;
@@ -328,6 +329,16 @@ TEST_F(GoalNet, TheFlushedBendIsApplysForTheLastStepAfterEveryKindOfChange) {
   bender.Flush(net, rest);
   EXPECT_EQ(net.mesh.version, version) << "the same ball on the same net: nothing to redo";
 
+  // The drag comes at the step itself, and only from a ball that presses the net.
+  eng::SceneObject& ballObject = runtime->CreateObject("Ball");
+  auto& body = ballObject.AddComponent<eng::RigidBody>();
+  body.SetUseGravity(false);
+  body.SetDrag(0.5f);
+  bender.Step(net, rest, away, &body);
+  EXPECT_FLOAT_EQ(body.drag(), 0.5f);
+  bender.Step(net, rest, nearer, &body);
+  EXPECT_FLOAT_EQ(body.drag(), NetBulge::kNetDrag);
+
   // One change at a time, each followed by a step with the ball at `ball`.
   struct Change {
     const char* label;
@@ -346,6 +357,16 @@ TEST_F(GoalNet, TheFlushedBendIsApplysForTheLastStepAfterEveryKindOfChange) {
          net.mesh.vertices = rest;
          net.mesh.MarkChanged();
        }},
+      {"the ball went behind the net", behind, [] {}},
+      {"the ball moved on behind it", behind + glm::vec3(0.3f, 0.2f, 0.1f), [] {}},
+      {"the ball came back in front", near, [] {}},
+      {"the normals were turned round", near,
+       [&] {
+         for (eng::MeshFilter* f : {&net, &twin})
+           for (glm::vec3& normal : f->mesh.normals) normal = -normal;
+         net.mesh.MarkChanged();
+       }},
+      {"the ball went round to the turned net's front", behind, [] {}},
   };
   for (const Change& c : changes) {
     c.apply();
@@ -353,19 +374,10 @@ TEST_F(GoalNet, TheFlushedBendIsApplysForTheLastStepAfterEveryKindOfChange) {
     bender.Flush(net, rest);
     EXPECT_TRUE(same(c.ball)) << c.label;
   }
+  EXPECT_NE(net.mesh.vertices, rest) << "the turned net gives way to a ball on its new front";
   bender.Step(net, rest, away, nullptr);
   bender.Flush(net, rest);
   EXPECT_EQ(net.mesh.vertices, rest) << "a ball out of reach leaves the net at rest";
-
-  // The drag comes at the step itself, and only from a ball that presses the net.
-  eng::SceneObject& ballObject = runtime->CreateObject("Ball");
-  auto& body = ballObject.AddComponent<eng::RigidBody>();
-  body.SetUseGravity(false);
-  body.SetDrag(0.5f);
-  bender.Step(net, rest, away, &body);
-  EXPECT_FLOAT_EQ(body.drag(), 0.5f);
-  bender.Step(net, rest, nearer, &body);
-  EXPECT_FLOAT_EQ(body.drag(), NetBulge::kNetDrag);
 }
 
 // The mini-game goal: its two sounds, the controller's handler while the controller lives, and the net.
