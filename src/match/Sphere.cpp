@@ -207,16 +207,16 @@ glm::vec2 Sphere::JoystickAxes(const eng::InputSystem& input) {
 }
 
 void Sphere::ActivateNearestPlayer() {
-  const std::size_t comps = playerComps_.size();
-  const std::size_t i = NearestToBall(transform(), players, 1000000.0f, distances_, [&](size_t i) {
-    const Player_Script* script = i < comps ? playerComps_[i].get() : nullptr;
-    return script && !script->temporallyUnselectable;
-  });
-  eng::SceneObject* nearest = i == kNone ? nullptr : players[i].get();
-
   timeToSelectAgain += eng::Time::deltaTime();
   eng::SceneObject* candidate;
   if (timeToSelectAgain > 0.5f) {
+    // The nearest selectable player matters only when the selection may change; the search has no other effect.
+    const std::size_t comps = playerComps_.size();
+    const std::size_t i = NearestToBall(transform(), players, 1000000.0f, distances_, [&](size_t i) {
+      const Player_Script* script = i < comps ? playerComps_[i].get() : nullptr;
+      return script && !script->temporallyUnselectable;
+    });
+    eng::SceneObject* nearest = i == kNone ? nullptr : players[i].get();
     inputPlayer = nearest;
     timeToSelectAgain = 0.0f;
     candidate = nearest;
