@@ -26,7 +26,8 @@ inline bool Pushed(const glm::vec3& w, const glm::vec3& p0, const glm::vec3& nor
   return true;
 }
 
-/// Whether the transform or an ancestor was written since the versions were taken; takes them afresh if so.
+/// Whether the transform or an ancestor was written since the versions were taken (each version counts its own
+/// transform's writes and changes of parent); takes them afresh if so.
 bool PoseChanged(const eng::Transform& t, std::vector<std::uint32_t>& versions) {
   std::size_t depth = 0;
   bool changed = false;
@@ -39,7 +40,7 @@ bool PoseChanged(const eng::Transform& t, std::vector<std::uint32_t>& versions) 
       changed = true;
     }
   }
-  if (depth != versions.size()) {  // a parent change bumps the child's version too; kept exact regardless
+  if (depth != versions.size()) {  // the chain got shorter
     versions.resize(depth);
     changed = true;
   }
