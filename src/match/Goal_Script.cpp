@@ -28,7 +28,10 @@ void PlaySound(int slot) {
 
 void Goal_Script::Start() {
   sphere = runtime().FindObjectOfType<Sphere>();
-  if (eng::MeshFilter* net = red.get()) arrayOriginalVertices = net->mesh.vertices;
+  if (eng::MeshFilter* net = red.get()) {
+    arrayOriginalVertices = net->mesh.vertices;
+    bender_.Prepare(*net, arrayOriginalVertices);
+  }
 }
 
 void Goal_Script::OnTriggerEnter(eng::Collider& other) {

@@ -136,6 +136,13 @@ bool NetBulge::Bender::Behind(const Run& run, const glm::vec3& b) {
   return bound + 1e-30 < 0.0;  // (a NaN is not behind)
 }
 
+void NetBulge::Bender::Prepare(const eng::MeshFilter& net, const std::vector<glm::vec3>& rest) {
+  RefreshWorldRest(net, rest);
+  const eng::Mesh& mesh = net.mesh;
+  const std::size_t n = std::min(mesh.vertices.size(), rest.size());
+  BuildRuns(mesh, rest, n, mesh.normals.size() >= n);  // made again by the first flush; only the room stays
+}
+
 void NetBulge::Bender::Flush(eng::MeshFilter& net, const std::vector<glm::vec3>& rest) {
   if (!pending_) return;
   pending_ = false;

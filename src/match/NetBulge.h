@@ -35,6 +35,8 @@ class Bender {
   void Step(eng::MeshFilter& net, const std::vector<glm::vec3>& rest, const glm::vec3& ballWorld, eng::RigidBody* ball);
   /// Brings the vertices up to the last noted ball position; call once per frame, after the physics steps.
   void Flush(eng::MeshFilter& net, const std::vector<glm::vec3>& rest);
+  /// Makes the room bending this net needs, so that the first ball in the goal costs no allocation.
+  void Prepare(const eng::MeshFilter& net, const std::vector<glm::vec3>& rest);
 
  private:
   /// Makes worldRest_ hold the rest vertices in world space for the net's current pose, recomputing them (and

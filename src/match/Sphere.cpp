@@ -146,6 +146,7 @@ void Sphere::Start() {
     oponents.emplace_back(o);
     oponentComps_.emplace_back(o->GetComponent<Player_Script>());
   }
+  distances_.reserve(std::max(players.size(), oponents.size()));
   if (eng::SceneObject* cam = rt.FindWithTag("MainCamera")) inGame = cam->GetComponent<InGameState_Script>();
   // The tag shows the carrier's name: room for any name, so a change of carrier costs no allocation.
   if (InGameState_Script* director = inGame.get())
