@@ -12,7 +12,6 @@ namespace eng {
 struct Mesh;
 class MeshFilter;
 class RigidBody;
-class Transform;
 }  // namespace eng
 
 namespace NetBulge {
@@ -28,7 +27,8 @@ void Apply(eng::MeshFilter& net, const std::vector<glm::vec3>& rest, const glm::
 /// One net bent by a ball that physics steps find inside the goal, with Apply's rule. A step only gives the ball
 /// the net drag (at once, as Apply does) and notes where the ball is; the vertices are rewritten once per frame,
 /// for the last noted position, and only when that position, the net's pose or its mesh changed since. So the
-/// mesh the frame ends with is the one Apply at the frame's last step would have left.
+/// mesh the frame ends with is the one Apply at the frame's last step would have left (for a net that keeps its
+/// pose through the frame, as a goal's does).
 class Bender {
  public:
   /// A fixed step found the ball inside the goal (ballWorld: its world position then).
