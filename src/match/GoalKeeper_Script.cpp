@@ -1,8 +1,7 @@
 #include "match/GoalKeeper_Script.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "data/AvatarManager.h"
 #include "data/HandOver.h"
@@ -18,10 +17,15 @@ namespace {
 constexpr std::size_t kClipNameRoom = 32;  // characters: "goalkeeper_serve_high_hand" and the rest fit
 constexpr float kStraightSteer = 1e-3f;  // sine of the bearing below which a target counts as straight behind
 
+/// std::tolower of the "C" locale the game runs in (it never sets another), without a library call per letter.
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;  // the usual case: the clip has the very name asked for
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
 }
 
 /// The director on the main camera (the scene's, also before it has published itself).
@@ -110,7 +114,7 @@ void GoalKeeper_Script::Case_Resting() {
   const glm::vec3 b = ball->transform().position();
   eng::Transform& t = transform();
   const glm::vec3 p = t.position();
-  if (b.x != p.x || b.z != p.z) t.LookAt({b.x, p.y, b.z});
+  if (b.x != p.x || b.z != p.z) FaceFlat({b.x, p.y, b.z});
   if (glm::distance(p, b) < kRunOutDistance) state = STOLE_BALL;
 }
 
@@ -210,13 +214,26 @@ void GoalKeeper_Script::PinBall() {
   }
 }
 
+void GoalKeeper_Script::FaceFlat(const glm::vec3& target) {
+  eng::Transform& t = transform();
+  // LookAt toward a point level with the keeper depends on nothing but the target and the keeper's position (for
+  // an object at the root): with the transform untouched since the last turn to the same point, the turn would
+  // write the very same rotation again.
+  if (faced_ && !t.parent() && t.version() == facedVersion_ && std::memcmp(&target, &facedTarget_, sizeof target) == 0)
+    return;
+  t.LookAt(target);
+  faced_ = true;
+  facedTarget_ = target;
+  facedVersion_ = t.version();
+}
+
 void GoalKeeper_Script::FaceCenter() {
   // Faced horizontally: a keeper tipped toward a spot above or below its own height would climb or sink
   // once it runs along its forward direction.
   if (eng::SceneObject* c = center_field.get()) {
     const glm::vec3 p = transform().position();
     const glm::vec3 target = c->transform().position();
-    if (target.x != p.x || target.z != p.z) transform().LookAt({target.x, p.y, target.z});
+    if (target.x != p.x || target.z != p.z) FaceFlat({target.x, p.y, target.z});
   }
 }
 

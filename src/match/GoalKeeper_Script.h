@@ -95,6 +95,8 @@ class GoalKeeper_Script final : public eng::Component {
   /// Runs toward a world point; returns its distance in the keeper's frame before the move.
   float SteerTo(const glm::vec3& target);
   void PinBall();
+  /// Turns to face a point level with the keeper (Transform::LookAt), skipping a turn that would change nothing.
+  void FaceFlat(const glm::vec3& target);
   void FaceCenter();
   void SetCapsuleAxis(int axis);
   /// A hold ended by anything but the throw (the penalty area, a goal, a kick-off): the ball goes back into
@@ -102,4 +104,7 @@ class GoalKeeper_Script final : public eng::Component {
   void DropHeldBall();
 
   bool heldKinematic_ = false;  // this keeper's hold made the ball kinematic and has not let it go yet
+  bool faced_ = false;          // FaceFlat turned toward facedTarget_, leaving the transform at facedVersion_
+  glm::vec3 facedTarget_{0.0f};
+  std::uint32_t facedVersion_ = 0;
 };

@@ -28,7 +28,10 @@ void PlaySound(int slot) {
 
 void Goal_Script::Start() {
   sphere = runtime().FindObjectOfType<Sphere>();
-  if (eng::MeshFilter* net = red.get()) arrayOriginalVertices = net->mesh.vertices;
+  if (eng::MeshFilter* net = red.get()) {
+    arrayOriginalVertices = net->mesh.vertices;
+    bender_.Prepare(*net, arrayOriginalVertices);
+  }
 }
 
 void Goal_Script::OnTriggerEnter(eng::Collider& other) {
@@ -80,5 +83,9 @@ void Goal_Script::OnTriggerEnter(eng::Collider& other) {
 void Goal_Script::OnTriggerStay(eng::Collider& other) {
   if (!other.gameObject().CompareTag("Ball")) return;
   if (eng::MeshFilter* net = red.get())
-    NetBulge::Apply(*net, arrayOriginalVertices, other.gameObject().transform().position(), other.attachedRigidbody());
+    bender_.Step(*net, arrayOriginalVertices, other.gameObject().transform().position(), other.attachedRigidbody());
+}
+
+void Goal_Script::LateUpdate() {
+  if (eng::MeshFilter* net = red.get()) bender_.Flush(*net, arrayOriginalVertices);
 }

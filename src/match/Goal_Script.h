@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "match/NetBulge.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -28,4 +29,9 @@ class Goal_Script : public eng::Component {
   void Start() override;
   void OnTriggerEnter(eng::Collider& other) override;
   void OnTriggerStay(eng::Collider& other) override;
+  /// The net shows the bulge of the frame's last step.
+  void LateUpdate() override;
+
+ private:
+  NetBulge::Bender bender_;
 };

@@ -1,12 +1,16 @@
 #include "match/Sphere.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <limits>
+#include <string_view>
 
 #include "match/InGameState_Script.h"
 #include "match/Player_Script.h"
 #include "platform/core/Runtime.h"
-#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/Joystick.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
@@ -15,8 +19,97 @@
 #include "platform/ui/Text.h"
 
 namespace {
-constexpr const char* kJoystickName = "UjoyStick";
+constexpr std::string_view kJoystickName = "UjoyStick";
 constexpr std::size_t kNameRoom = 64;  // characters
+
+/// Distances in the ball's frame (the length of a point expressed in it) to many objects in a row. For a ball at
+/// the root of the scene, as in the match, the inverse of its pose is read once; each distance is the same
+/// arithmetic as Transform::InverseTransformPoint's, so it gives the same bits.
+class BallFrame {
+ public:
+  explicit BallFrame(const eng::Transform& ball)
+      : ball_(ball),
+        root_(ball.parent() == nullptr),
+        inverse_(glm::conjugate(ball.localRotation())),
+        position_(ball.localPosition()),
+        scale_(ball.localScale()) {}
+
+  float Distance(const eng::SceneObject& object) const {
+    const glm::vec3 world = object.transform().position();
+    if (!root_) return glm::length(ball_.InverseTransformPoint(world));
+    return glm::length(eng::transform_detail::SafeDivide(inverse_ * (world - position_), scale_));
+  }
+
+  /// A factor k such that an object whose squared world distance from the ball exceeds k times another's is
+  /// certainly farther from the ball in Distance's terms; 0 when there is no such factor to rely on.
+  float FarFactor() const {
+    // Distance divides the rotated offset by the ball's scale axis by axis, so it lies between the world distance
+    // over the largest and over the smallest axis scale. The rounding of the rotation, the division, the squares
+    // and the root moves either length by a few parts in ten million; kSlack allows a part in a thousand.
+    constexpr double kSlack = 1e-3;
+    if (!root_) return 0.0f;
+    const double smallest = std::min({std::abs(scale_.x), std::abs(scale_.y), std::abs(scale_.z)});
+    const double largest = std::max({std::abs(scale_.x), std::abs(scale_.y), std::abs(scale_.z)});
+    if (!(smallest >= 1e-6) || !(largest <= 1e6)) return 0.0f;  // a flattened or huge ball: no shortcut
+    const double k = (largest / smallest) * (1.0 + kSlack) / (1.0 - kSlack);
+    return static_cast<float>(k * k);
+  }
+
+ private:
+  const eng::Transform& ball_;
+  bool root_;
+  glm::quat inverse_;
+  glm::vec3 position_;
+  glm::vec3 scale_;
+};
+
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+/// The index of the first of the members nearest to the ball in its own frame (BallFrame::Distance), among those
+/// `take(i)` accepts (called once per live member, in order), if nearer than `limit`; else kNone.
+///
+/// Expressing a point in the ball's frame costs a rotation and three divisions per member, and all but one or two
+/// members are plainly farther away than the nearest. So the members' squared world distances come first, and only
+/// those within FarFactor of the smallest are measured exactly, in their order, with the strict comparison that
+/// makes the first of equals win. A member beyond the factor is certainly farther than the one with the smallest
+/// world distance, so it can be neither the nearest nor tie with it: leaving it out changes nothing.
+template <class Take>
+std::size_t NearestToBall(const eng::Transform& ballTransform, const std::vector<eng::Ref<eng::SceneObject>>& members,
+                                float limit, std::vector<float>& scratch, Take&& take) {
+  constexpr float kSkipped = -1.0f;  // in scratch: a member not taken (squared distances are never negative)
+  const BallFrame ball(ballTransform);
+  const glm::vec3 at = ballTransform.position();
+  const std::size_t n = members.size();
+  scratch.resize(n);
+  float nearestSquared = std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i < n; ++i) {
+    const eng::SceneObject* p = members[i].get();
+    if (!p || !take(i)) {
+      scratch[i] = kSkipped;
+      continue;
+    }
+    const glm::vec3 offset = p->transform().position() - at;
+    const float squared = glm::dot(offset, offset);
+    scratch[i] = squared;
+    if (squared < nearestSquared) nearestSquared = squared;
+  }
+  // Relative bounds hold only away from underflow: a member (almost) on the ball's centre turns the shortcut off.
+  const float factor = nearestSquared >= 1e-12f ? ball.FarFactor() : 0.0f;
+  const float cutoff = factor > 0.0f ? nearestSquared * factor : std::numeric_limits<float>::infinity();
+
+  std::size_t nearest = kNone;
+  float best = limit;
+  for (size_t i = 0; i < n; ++i) {
+    const float squared = scratch[i];
+    if (squared == kSkipped || squared > cutoff) continue;  // a NaN is measured like any other
+    const float d = ball.Distance(*members[i].get());
+    if (d < best) {
+      best = d;
+      nearest = i;
+    }
+  }
+  return nearest;
+}
 
 bool Busy(Player_Script::Player_State s) {
   using S = Player_Script::Player_State;
@@ -53,6 +146,7 @@ void Sphere::Start() {
     oponents.emplace_back(o);
     oponentComps_.emplace_back(o->GetComponent<Player_Script>());
   }
+  distances_.reserve(std::max(players.size(), oponents.size()));
   if (eng::SceneObject* cam = rt.FindWithTag("MainCamera")) inGame = cam->GetComponent<InGameState_Script>();
   // The tag shows the carrier's name: room for any name, so a change of carrier costs no allocation.
   if (InGameState_Script* director = inGame.get())
@@ -61,17 +155,14 @@ void Sphere::Start() {
   camera_ = eng::Camera::main();
 }
 
-float Sphere::LocalDistance(const eng::SceneObject& object) const {
-  return glm::length(transform().InverseTransformPoint(object.transform().position()));
-}
-
 void Sphere::Update() {
   // Input. The keys serve desktop play; on a phone only the joystick and the two buttons exist.
-  const glm::vec2 axes = eng::Joystick::GetAxes(kJoystickName);
+  const eng::InputSystem& input = runtime().Get<eng::InputSystem>();  // what eng::Input reads, looked up once
+  const glm::vec2 axes = JoystickAxes(input);
   fVertical = axes.y;
   fHorizontal = axes.x;
-  bPassButton = eng::Input::GetKey(eng::Key::Space) ? true : pressingPassButton;
-  if (eng::Input::GetKeyUp(eng::Key::LeftControl)) {
+  bPassButton = input.GetKey(eng::Key::Space) ? true : pressingPassButton;
+  if (input.GetKeyUp(eng::Key::LeftControl)) {
     bShootButtonFinished = true;
     pressingShootButton = false;
   }
@@ -103,30 +194,37 @@ void Sphere::Update() {
   if (!carrier || carrier->CompareTag("PlayerTeam1")) ActivateNearestOponent();
 }
 
-void Sphere::ActivateNearestPlayer() {
-  eng::SceneObject* nearest = nullptr;
-  float best = 1000000.0f;
-  for (size_t i = 0; i < players.size(); ++i) {
-    eng::SceneObject* p = players[i].get();
-    Player_Script* script = i < playerComps_.size() ? playerComps_[i].get() : nullptr;
-    if (!p || !script || script->temporallyUnselectable) continue;
-    const float d = LocalDistance(*p);
-    if (d < best) {
-      best = d;
-      nearest = p;
-    }
+glm::vec2 Sphere::JoystickAxes(const eng::InputSystem& input) {
+  // Joystick::GetAxes(kJoystickName) without the search by name: the joystick it finds is the first registered one
+  // with the name that is active and enabled, so one that is still first and still answers to that is the same.
+  eng::Joystick* j = joystick_.get();
+  const std::vector<eng::Joystick*>& registered = input.joysticks();
+  if (!j || registered.empty() || registered.front() != j || j->joystickName != kJoystickName ||
+      !j->isActiveAndEnabled()) {
+    j = eng::Joystick::Find(kJoystickName);
+    if (j != joystick_.get()) joystick_ = j;
   }
+  return j ? j->Axes() : glm::vec2(0.0f);
+}
 
+void Sphere::ActivateNearestPlayer() {
   timeToSelectAgain += eng::Time::deltaTime();
   eng::SceneObject* candidate;
   if (timeToSelectAgain > 0.5f) {
+    // The nearest selectable player matters only when the selection may change; the search has no other effect.
+    const std::size_t comps = playerComps_.size();
+    const std::size_t i = NearestToBall(transform(), players, 1000000.0f, distances_, [&](size_t i) {
+      const Player_Script* script = i < comps ? playerComps_[i].get() : nullptr;
+      return script && !script->temporallyUnselectable;
+    });
+    eng::SceneObject* nearest = i == kNone ? nullptr : players[i].get();
     inputPlayer = nearest;
     timeToSelectAgain = 0.0f;
     candidate = nearest;
   } else {
     candidate = lastCandidatePlayer.get();
   }
-  lastCandidatePlayer = candidate;
+  if (candidate != lastCandidatePlayer.get()) lastCandidatePlayer = candidate;
 
   eng::SceneObject* selected = inputPlayer.get();
   if (!selected) return;
@@ -142,20 +240,15 @@ void Sphere::ActivateNearestPlayer() {
 }
 
 void Sphere::ActivateNearestOponent() {
-  Player_Script* nearest = nullptr;
-  float best = 100000.0f;
-  for (size_t i = 0; i < oponents.size(); ++i) {
-    eng::SceneObject* p = oponents[i].get();
-    Player_Script* script = i < oponentComps_.size() ? oponentComps_[i].get() : nullptr;
-    if (!p || !script || script->temporallyUnselectable) continue;
+  // Every selectable opponent goes back to its own play; the nearest goes for the ball.
+  const std::size_t comps = oponentComps_.size();
+  const std::size_t nearest = NearestToBall(transform(), oponents, 100000.0f, distances_, [&](size_t i) {
+    Player_Script* script = i < comps ? oponentComps_[i].get() : nullptr;
+    if (!script || script->temporallyUnselectable) return false;
     script->state = Player_Script::Player_State::MOVE_AUTOMATIC;
-    const float d = LocalDistance(*p);
-    if (d < best) {
-      best = d;
-      nearest = script;
-    }
-  }
-  if (nearest) nearest->state = Player_Script::Player_State::STOLE_BALL;
+    return true;
+  });
+  if (nearest != kNone) oponentComps_[nearest]->state = Player_Script::Player_State::STOLE_BALL;
 }
 
 void Sphere::ShowPlayerFlyer(bool isAvailable) {
@@ -218,6 +311,9 @@ void Sphere::LateUpdate() {
   eng::SceneObject* shadow = shadowBall.get();
   if (!shadow) return;
   const glm::vec3 p = transform().position();
-  shadow->transform().SetPosition({p.x, 0.35f, p.z});
-  shadow->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  eng::Transform& st = shadow->transform();
+  st.SetPosition({p.x, 0.35f, p.z});
+  // Unturned: a root shadow already unturned stays so (SetRotation would store the same identity).
+  const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
+  if (st.parent() || std::memcmp(&st.localRotation(), &unturned, sizeof unturned) != 0) st.SetRotation(unturned);
 }

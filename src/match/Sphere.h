@@ -4,12 +4,16 @@
 
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 namespace eng {
 class Camera;
 class Image;
+class InputSystem;
+class Joystick;
 class RigidBody;
 class SceneObject;
 class Text;
@@ -66,13 +70,15 @@ class Sphere final : public eng::Component {
   void LateUpdate() override;
 
  private:
-  /// Length of a point expressed in the ball's local frame.
-  float LocalDistance(const eng::SceneObject& object) const;
+  /// The axes of the on-screen joystick named "UjoyStick"; 0 when there is none.
+  glm::vec2 JoystickAxes(const eng::InputSystem& input);
   /// Puts the ball where its carrier carries it, at rest.
   void PlaceAhead(const eng::SceneObject& carrier);
 
   eng::Ref<eng::RigidBody> body_;
   eng::Ref<eng::Camera> camera_;  // the main camera, for the tag's screen point
+  eng::Ref<eng::Joystick> joystick_;  // the one JoystickAxes found last
+  std::vector<float> distances_;      // room for the nearest-member searches, so they allocate nothing
   std::vector<eng::Ref<Player_Script>> playerComps_;   // parallel to players
   std::vector<eng::Ref<Player_Script>> oponentComps_;  // parallel to oponents
   bool barPlaced_ = false;

@@ -12,28 +12,43 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Texture.h"
 
-float HudScale::Factor() {
-  const int shortSide = std::min(eng::Screen::width(), eng::Screen::height());
-  return std::max(static_cast<float>(shortSide), 1.0f) / kReferenceShortSide;
+namespace {
+
+/// HudScale::Factor for a screen of w x h pixels.
+float FactorFor(int w, int h) {
+  const int shortSide = std::min(w, h);
+  return std::max(static_cast<float>(shortSide), 1.0f) / HudScale::kReferenceShortSide;
 }
+
+}  // namespace
+
+float HudScale::Factor() { return FactorFor(eng::Screen::width(), eng::Screen::height()); }
 
 void HudScale::Apply() {
   eng::RectTransform* rect = GetComponent<eng::RectTransform>();
   if (!rect) return;
-  const float s = Factor();
+  // The screen's size is read once: each query goes through the runtime.
+  const int w = eng::Screen::width();
+  const int h = eng::Screen::height();
+  const float s = FactorFor(w, h);
   rect->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
   rect->SetPivot({0.0f, 0.0f});
   rect->SetAnchoredPosition({0.0f, 0.0f});
-  rect->SetSizeDelta({static_cast<float>(eng::Screen::width()) / s, static_cast<float>(eng::Screen::height()) / s});
+  rect->SetSizeDelta({static_cast<float>(w) / s, static_cast<float>(h) / s});
   transform().SetLocalScale({s, s, 1.0f});
-  const float lift = Lift();
+  const float lift = LiftFor(w, s);
   for (const Lifted& l : lifted)
     if (eng::RectTransform* r = l.rect.get(); r && l.move) r->SetAnchoredPosition(l.base + glm::vec2(0.0f, lift));
 }
 
 float HudScale::Lift() const {
+  const int w = eng::Screen::width();
+  return LiftFor(w, FactorFor(w, eng::Screen::height()));
+}
+
+float HudScale::LiftFor(int screenWidth, float factor) const {
   // The banner's column in reference pixels, widened by the margin; a control resting low in it must rise.
-  const float width = static_cast<float>(eng::Screen::width()) / Factor();
+  const float width = static_cast<float>(screenWidth) / factor;
   const float left = (width - kBannerSize.x) / 2.0f - kBannerMargin;
   const float right = (width + kBannerSize.x) / 2.0f + kBannerMargin;
   for (const Lifted& l : lifted) {

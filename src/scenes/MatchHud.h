@@ -46,6 +46,10 @@ class HudScale final : public eng::Component {
   void Awake() override { Apply(); }
   void Update() override { Apply(); }
   void Apply();
+
+ private:
+  /// Lift() for a screen screenWidth pixels wide with the given Factor().
+  float LiftFor(int screenWidth, float factor) const;
 };
 
 /// An invisible area (its own rect) that shows the joystick where a pointer goes down in it and hands that

@@ -2,7 +2,11 @@
 // single chaser, the floating tag and the shadow.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "match/MatchFixture.h"
+#include "platform/input/Joystick.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -43,6 +47,31 @@ TEST_F(BallTest, PassAndKickRequestsLatchAsTheButtonsSay) {
   EXPECT_FALSE(b.bShootButtonFinished);
   Frames(3);
   EXPECT_TRUE(b.bShootButtonFinished);
+}
+
+// The ball reads the joystick named "UjoyStick" while one answers to that name, whatever became of the one it
+// read before.
+TEST_F(BallTest, TheAxesComeFromWhicheverJoystickAnswersToTheName) {
+  eng::Joystick* stick = eng::Joystick::Find("UjoyStick");
+  ASSERT_NE(stick, nullptr);
+  Stick({0.8f, 0.0f});
+  struct Step {
+    const char* label;
+    std::function<void()> apply;
+    float horizontal;
+  };
+  const Step steps[] = {
+      {"the scene's joystick", [] {}, 0.8f},
+      {"renamed", [&] { stick->joystickName = "Other"; }, 0.0f},
+      {"named again", [&] { stick->joystickName = "UjoyStick"; }, 0.8f},
+      {"disabled", [&] { stick->SetEnabled(false); }, 0.0f},
+      {"enabled again", [&] { stick->SetEnabled(true); }, 0.8f},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    Frames(1);
+    EXPECT_FLOAT_EQ(ball().fHorizontal, s.horizontal) << s.label;
+  }
 }
 
 TEST_F(BallTest, TheOwnerCarriesTheBallAheadAndTheTagFollowsIt) {
@@ -172,6 +201,82 @@ TEST_F(BallTest, TheChaserIsTheNearestSelectableComputerPlayer) {
   const float before = glm::length(near.transform().position());
   Seconds(0.5f);
   EXPECT_LT(glm::length(near.transform().position()), before - 0.8f);
+}
+
+// The selection and the chaser go to the member nearest in the ball's own frame (its turn and its scale, even an
+// uneven one, count), the first of equals winning: checked against a plain search over many placements, with
+// exact and near ties among them.
+TEST_F(BallTest, TheNearestIsMeasuredInTheBallsOwnFrameAndTheFirstOfEqualsWins) {
+  UntilLive();
+  FreezeEveryone();
+  Sphere& b = ball();
+  eng::Transform& frame = b.transform();
+  const auto inBallFrame = [&](const Player_Script& p) {
+    return glm::length(frame.InverseTransformPoint(p.transform().position()));
+  };
+  // The plain search: the first selectable member with the smallest distance.
+  const auto expected = [&](const std::vector<Player_Script*>& team, float best) -> const Player_Script* {
+    const Player_Script* nearest = nullptr;
+    for (const Player_Script* p : team)
+      if (!p->temporallyUnselectable && inBallFrame(*p) < best) {
+        best = inBallFrame(*p);
+        nearest = p;
+      }
+    return nearest;
+  };
+
+  struct Case {
+    const char* label;
+    glm::vec3 scale;
+    glm::vec3 turn;  // Euler degrees
+  };
+  const Case cases[] = {
+      {"unscaled, unturned", glm::vec3(1.0f), glm::vec3(0.0f)},
+      {"small and turned", glm::vec3(0.44f), {30.0f, 75.0f, -10.0f}},
+      {"uneven scale", {0.3f, 1.0f, 2.5f}, {0.0f, 40.0f, 0.0f}},
+      {"nearly flat along one axis", {1.0f, 1e-3f, 1.0f}, {15.0f, 0.0f, 60.0f}},
+      {"flattened to almost nothing", {1.0f, 1e-7f, 1.0f}, {5.0f, 0.0f, 0.0f}},
+  };
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> spread(-30.0f, 30.0f);
+  const std::vector<Player_Script*> userTeam = users();
+  const std::vector<Player_Script*> computerTeam = computers();
+  for (const Case& c : cases) {
+    frame.SetLocalScale(c.scale);
+    for (int round = 0; round < 40; ++round) {
+      frame.SetPosition({spread(rng) / 3.0f, 0.22f, spread(rng) / 3.0f});
+      frame.SetRotation(eng::EulerToQuat(c.turn + glm::vec3(0.0f, static_cast<float>(round) * 9.0f, 0.0f)));
+      const glm::vec3 at = frame.position();
+      for (const auto* team : {&userTeam, &computerTeam}) {
+        for (size_t i = 0; i < team->size(); ++i) {
+          Player_Script& p = *(*team)[i];
+          glm::vec3 where = at + glm::vec3(spread(rng), 0.0f, spread(rng));
+          // Every fourth round a tie: the next member mirrors this one through the ball (an exact tie when the
+          // ball is unturned and unscaled), or stands a hair farther along the same line.
+          if (round % 4 == 0 && i % 2 == 1) {
+            const glm::vec3 prev = (*team)[i - 1]->transform().position() - at;
+            where = at + (round % 8 == 0 ? -prev : prev * (1.0f + 1e-6f));
+          }
+          p.transform().SetPosition(where);
+          p.temporallyUnselectable = (i + static_cast<size_t>(round)) % 5 == 0;
+          p.state = State::MOVE_AUTOMATIC;
+        }
+      }
+      b.timeToSelectAgain = 1.0f;  // the selection may change at once
+      b.ActivateNearestPlayer();
+      const Player_Script* user = expected(userTeam, 1e6f);  // the reach of each search
+      EXPECT_EQ(b.inputPlayer.get(), user ? &user->gameObject() : nullptr) << c.label << " round " << round;
+
+      b.ActivateNearestOponent();
+      const Player_Script* chaser = expected(computerTeam, 1e5f);
+      for (const Player_Script* p : computerTeam) {
+        const State want = p->temporallyUnselectable ? State::MOVE_AUTOMATIC
+                           : p == chaser            ? State::STOLE_BALL
+                                                    : State::MOVE_AUTOMATIC;
+        EXPECT_EQ(p->state, want) << c.label << " round " << round << " " << p->playerName;
+      }
+    }
+  }
 }
 
 TEST_F(BallTest, OutsideOpenPlayNobodyIsSelectedOrSentChasing) {

@@ -2,6 +2,8 @@
 // the goal sounds, and the net bulging around the ball.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/AudioManager.h"
 #include "data/GameData.h"
 #include "data/SoundManager.h"
@@ -202,6 +204,30 @@ TEST_F(Goal, TheSideComesFromTheKeeperAndTheCreditFromTheLastOwner) {
   }
 }
 
+TEST_F(Goal, AtTheEndOfEveryFrameTheNetShowsTheBulgeAroundTheBallsLastPosition) {
+  eng::MeshFilter& net = *goalOponent->red;
+  eng::Transform& netTransform = net.transform();
+  eng::SceneObject& twinObject = runtime->CreateObject("Twin", netTransform.parent());
+  twinObject.transform().SetLocalPosition(netTransform.localPosition());
+  twinObject.transform().SetLocalRotation(netTransform.localRotation());
+  auto& twin = twinObject.AddComponent<eng::MeshFilter>();
+  twin.mesh = net.mesh;
+  const std::vector<glm::vec3> rest = goalOponent->arrayOriginalVertices;
+
+  ball->body()->SetUseGravity(false);
+  PlaceBall(*ball, {0.5f, 1.0f, 40.2f});
+  ball->body()->SetVelocity({0.0f, 0.0f, 1.5f});
+  Frames(3);  // the ball enters at the first step; the net gives from the next one on
+  bool pressed = false;
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    NetBulge::Apply(twin, rest, ball->transform().position(), nullptr);
+    ASSERT_EQ(net.mesh.vertices, twin.mesh.vertices) << "frame " << i;
+    pressed |= net.mesh.vertices != rest;
+  }
+  EXPECT_TRUE(pressed);
+}
+
 TEST_F(Goal, PlayersAndKeepersInTheGoalAreIgnored) {
   scorer->transform().SetPosition({0.0f, 0.0f, 41.0f});
   keeper->transform().SetPosition({0.0f, 0.0f, -41.0f});
@@ -261,6 +287,97 @@ TEST_F(GoalNet, VerticesNearTheBallOnTheirNormalsSideGiveWayTheRestHangAtRest) {
   NetBulge::Apply(net, rest, ballWorld + glm::vec3(0.0f, 50.0f, 0.0f), &body);
   EXPECT_FLOAT_EQ(body.drag(), 0.5f);
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(net.mesh.vertices[i], rest[i]);
+}
+
+// The net as the match goal drives it: steps note the ball, and the frame's flush leaves the mesh exactly as Apply
+// at the last step would, whatever moved since (the ball, the net, its parent) or rewrote the mesh.
+TEST_F(GoalNet, TheFlushedBendIsApplysForTheLastStepAfterEveryKindOfChange) {
+  eng::SceneObject& goal = runtime->CreateObject("Goal");
+  goal.transform().SetPosition({0.0f, 0.0f, 40.0f});
+  const auto makeNet = [&](const char* name) -> eng::MeshFilter& {
+    eng::SceneObject& o = runtime->CreateObject(name, &goal.transform());
+    o.transform().SetLocalPosition({0.0f, 1.2f, 1.0f});
+    o.transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // normals toward the field
+    auto& filter = o.AddComponent<eng::MeshFilter>();
+    filter.mesh = eng::Mesh::Grid(8, 5, 7.0f, 2.4f);
+    return filter;
+  };
+  eng::MeshFilter& net = makeNet("Net");
+  eng::MeshFilter& twin = makeNet("Twin");  // bent by Apply alone, for comparison
+  const std::vector<glm::vec3> rest = net.mesh.vertices;
+  NetBulge::Bender bender;
+  const glm::vec3 near{0.5f, 1.0f, 40.6f}, nearer{0.3f, 1.1f, 40.8f}, away{0.0f, 1.0f, 30.0f};
+  const glm::vec3 behind{0.4f, 1.0f, 41.8f};  // on the far side of the net, within reach
+  const auto same = [&](const glm::vec3& lastBall) {
+    NetBulge::Apply(twin, rest, lastBall, nullptr);
+    return net.mesh.vertices == twin.mesh.vertices;
+  };
+
+  std::uint64_t version = net.mesh.version;
+  bender.Flush(net, rest);
+  EXPECT_EQ(net.mesh.version, version) << "no step, no bend";
+
+  bender.Step(net, rest, near, nullptr);
+  bender.Step(net, rest, nearer, nullptr);
+  bender.Flush(net, rest);
+  EXPECT_TRUE(same(nearer)) << "the last step counts";
+  EXPECT_NE(net.mesh.vertices, rest) << "the ball presses the net";
+  EXPECT_GT(net.mesh.version, version);
+
+  version = net.mesh.version;
+  bender.Step(net, rest, nearer, nullptr);
+  bender.Flush(net, rest);
+  EXPECT_EQ(net.mesh.version, version) << "the same ball on the same net: nothing to redo";
+
+  // The drag comes at the step itself, and only from a ball that presses the net.
+  eng::SceneObject& ballObject = runtime->CreateObject("Ball");
+  auto& body = ballObject.AddComponent<eng::RigidBody>();
+  body.SetUseGravity(false);
+  body.SetDrag(0.5f);
+  bender.Step(net, rest, away, &body);
+  EXPECT_FLOAT_EQ(body.drag(), 0.5f);
+  bender.Step(net, rest, nearer, &body);
+  EXPECT_FLOAT_EQ(body.drag(), NetBulge::kNetDrag);
+
+  // One change at a time, each followed by a step with the ball at `ball`.
+  struct Change {
+    const char* label;
+    glm::vec3 ball;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"the ball moved", near, [] {}},
+      {"the goal moved", near, [&] { goal.transform().SetPosition({0.4f, 0.0f, 40.1f}); }},
+      {"the net turned", near,
+       [&] {
+         for (eng::MeshFilter* f : {&net, &twin}) f->transform().SetLocalEulerAngles({-80.0f, 5.0f, 0.0f});
+       }},
+      {"the mesh was rewritten", near,
+       [&] {
+         net.mesh.vertices = rest;
+         net.mesh.MarkChanged();
+       }},
+      {"the ball went behind the net", behind, [] {}},
+      {"the ball moved on behind it", behind + glm::vec3(0.3f, 0.2f, 0.1f), [] {}},
+      {"the ball came back in front", near, [] {}},
+      {"the normals were turned round", near,
+       [&] {
+         for (eng::MeshFilter* f : {&net, &twin})
+           for (glm::vec3& normal : f->mesh.normals) normal = -normal;
+         net.mesh.MarkChanged();
+       }},
+      {"the ball went round to the turned net's front", behind, [] {}},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    bender.Step(net, rest, c.ball, nullptr);
+    bender.Flush(net, rest);
+    EXPECT_TRUE(same(c.ball)) << c.label;
+  }
+  EXPECT_NE(net.mesh.vertices, rest) << "the turned net gives way to a ball on its new front";
+  bender.Step(net, rest, away, nullptr);
+  bender.Flush(net, rest);
+  EXPECT_EQ(net.mesh.vertices, rest) << "a ball out of reach leaves the net at rest";
 }
 
 // The mini-game goal: its two sounds, the controller's handler while the controller lives, and the net.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "match/Area_Script.h"
 #include "match/EnvironmentFixture.h"
@@ -57,6 +59,39 @@ TEST_F(Keeper, RunsOutOnlyWhenTheBallIsCloserThanTen) {
       const glm::vec3 toBall = glm::normalize(ball->transform().position() - keeper->transform().position());
       EXPECT_NEAR(glm::dot(f, toBall), 1.0f, 1e-4f);
     }
+  }
+}
+
+// Guarding, the keeper's turn toward a ball that stays put is the very rotation a fresh turn gives, and a turn by
+// anything else in between is undone on the next frame.
+TEST_F(Keeper, AGuardingKeeperKeepsFacingAStillBallWhateverTurnsItMeanwhile) {
+  Build({4.0f, kBallRadius, 25.0f});
+  ball->body()->SetKinematic(true);
+  eng::SceneObject& probe = runtime->CreateObject("Probe");  // turned by LookAt alone, for comparison
+  const auto faced = [&] {
+    const glm::vec3 p = keeper->transform().position();
+    const glm::vec3 b = ball->transform().position();
+    probe.transform().SetPosition(p);
+    probe.transform().LookAt({b.x, p.y, b.z});
+    return probe.transform().rotation();
+  };
+  struct Case {
+    const char* label;
+    std::function<void()> meanwhile;
+  };
+  const Case cases[] = {
+      {"nothing changes", [] {}},
+      {"something else turns the keeper", [&] { keeper->transform().SetEulerAngles({0.0f, 200.0f, 0.0f}); }},
+      {"the ball moves", [&] { ball->transform().SetPosition({-6.0f, kBallRadius, 20.0f}); }},
+      {"the keeper is moved", [&] { keeper->transform().SetPosition({1.0f, 0.0f, 2.0f}); }},
+  };
+  Frames(2);
+  for (const Case& c : cases) {
+    c.meanwhile();
+    Frames(1);
+    ASSERT_EQ(keeper->state, State::RESTING) << c.label;
+    const glm::quat want = faced();
+    EXPECT_EQ(std::memcmp(&keeper->transform().localRotation(), &want, sizeof want), 0) << c.label;
   }
 }
 
