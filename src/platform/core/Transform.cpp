@@ -80,6 +80,10 @@ glm::quat WithoutEulerZ(const glm::quat& q) {
   return glm::normalize(n * glm::quat(half.x, 0.0f, 0.0f, -half.y));
 }
 
+glm::vec3 Transform::ParentToWorld(const glm::vec3& inParent) const { return parent_->TransformPoint(inParent); }
+glm::vec3 Transform::WorldToParent(const glm::vec3& world) const { return parent_->InverseTransformPoint(world); }
+glm::quat Transform::ParentRotation() const { return parent_->rotation(); }
+
 glm::mat4 Transform::localToWorldMatrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(glm::mat4(1.0f), localScale_);

@@ -106,6 +106,12 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint32_t version_ = 0;
+
+  // The parent's share of the world-pose queries, kept out of line: the inline queries then do not call
+  // themselves, so the compiler inlines them whole where they are asked and an object at the root never calls.
+  glm::vec3 ParentToWorld(const glm::vec3& inParent) const;
+  glm::vec3 WorldToParent(const glm::vec3& world) const;
+  glm::quat ParentRotation() const;
 };
 
 // The world-pose queries the match makes thousands of times a frame, inline.
@@ -120,15 +126,15 @@ inline glm::vec3 SafeDivide(const glm::vec3& v, const glm::vec3& scale) {
 }  // namespace transform_detail
 
 inline glm::vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  return parent_ ? ParentToWorld(localPosition_) : localPosition_;
 }
 
 inline glm::quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  return parent_ ? glm::normalize(ParentRotation() * localRotation_) : localRotation_;
 }
 
 inline void Transform::SetPosition(const glm::vec3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localPosition_ = parent_ ? WorldToParent(p) : p;
   ++version_;
 }
 
@@ -138,11 +144,11 @@ inline glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0);
 
 inline glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
   const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
-  return parent_ ? parent_->TransformPoint(inParent) : inParent;
+  return parent_ ? ParentToWorld(inParent) : inParent;
 }
 
 inline glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-  const glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+  const glm::vec3 inParent = parent_ ? WorldToParent(world) : world;
   return transform_detail::SafeDivide(glm::conjugate(localRotation_) * (inParent - localPosition_), localScale_);
 }
 
