@@ -10,9 +10,6 @@
 namespace eng {
 namespace {
 
-// A clip within this many seconds of its end has ended: float frame times must not leave a pass a
-// hair short of its end, which would delay the end (and its event) by a whole frame.
-constexpr float kEndTolerance = 1e-5f;
 // Bounds the clip ends handled in one step (very short looping clips under a long frame).
 constexpr int kMaxPassesPerStep = 32;
 
@@ -244,7 +241,7 @@ bool Animator::TakeTransition(bool atClipEnd) {
   return false;
 }
 
-void Animator::Advance(float dt) {
+void Animator::AdvanceFully(float dt) {
   if (!controller_ || !(dt > 0)) return;
   // An event may replace the controller: FireEvent keeps it alive while handlers run, and a replacement changes
   // the state serial, which ends this step before the old states are read again.

@@ -72,13 +72,34 @@ class Animator final : public Component {
   bool isPlaying() const { return state_ >= 0; }
 
   /// Advances by dt seconds of game time: transitions, clip ends and events. The AnimationSystem calls this.
-  void Advance(float dt);
+  void Advance(float dt) {
+    // The usual step, inline: a clip that stays short of its end, in a state without events and without
+    // transitions that could leave it mid-clip, only moves on; the same sums as AdvanceFully's.
+    if (controller_ && dt > 0 && state_ >= 0) {
+      const AnimatorState& s = controller_->states()[static_cast<std::size_t>(state_)];
+      const float rate = s.speed * speed_;
+      const bool held = !s.loop && s.next < 0 && passTime_ >= s.length;
+      if (!s.leftMidClip && s.events.empty() && !held && rate > 0) {
+        const float advance = dt * rate;
+        if (advance + kEndTolerance < s.length - passTime_) {
+          passTime_ += advance;
+          return;
+        }
+      }
+    }
+    AdvanceFully(dt);
+  }
 
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   friend class AnimationSystem;
+  // A clip within this many seconds of its end has ended: float frame times must not leave a pass a
+  // hair short of its end, which would delay the end (and its event) by a whole frame.
+  static constexpr float kEndTolerance = 1e-5f;
+
+  void AdvanceFully(float dt);
   struct EventHandler {
     std::string name;
     Ref<Component> owner;
