@@ -14,7 +14,6 @@ namespace {
 constexpr int kMaxPassesPerStep = 32;
 
 const std::vector<AnimatorClipInfo> kNoClips;
-const std::string kNoState;
 
 }  // namespace
 
@@ -154,10 +153,6 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 }
 
 bool Animator::HasState(std::string_view state) const { return controller_ && controller_->FindState(state) >= 0; }
-
-const std::string& Animator::currentStateName() const {
-  return state_ < 0 ? kNoState : controller_->states()[static_cast<std::size_t>(state_)].name;
-}
 
 float Animator::normalizedTime() const {
   if (state_ < 0) return 0;

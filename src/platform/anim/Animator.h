@@ -64,7 +64,9 @@ class Animator final : public Component {
 
   // For the renderer (no strings built).
   /// Name of the playing state, empty when nothing plays.
-  const std::string& currentStateName() const;
+  const std::string& currentStateName() const {
+    return state_ < 0 ? kNoState : controller_->states()[static_cast<std::size_t>(state_)].name;
+  }
   /// Position in the current pass of the clip, 0..1.
   float normalizedTime() const;
   /// The pose to draw: the state name (empty when nothing plays).
@@ -98,6 +100,7 @@ class Animator final : public Component {
   // A clip within this many seconds of its end has ended: float frame times must not leave a pass a
   // hair short of its end, which would delay the end (and its event) by a whole frame.
   static constexpr float kEndTolerance = 1e-5f;
+  static inline const std::string kNoState;
 
   void AdvanceFully(float dt);
   struct EventHandler {

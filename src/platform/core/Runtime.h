@@ -123,12 +123,7 @@ class Runtime {
   template <class T>
   T& Get() {
     if (T* found = Find<T>()) return *found;
-    auto owned = std::make_unique<T>(*this);
-    T& ref = *owned;
-    systems_.push_back({&typeid(T), std::move(owned)});
-    for (int p = 0; p < phases::kCount; ++p)
-      if (phases::Of<T>() & (1 << p)) byPhase_[static_cast<std::size_t>(p)].push_back(&ref);
-    return ref;
+    return Create<T>();
   }
   /// The service of type T if it was created, else null.
   template <class T>
@@ -139,6 +134,20 @@ class Runtime {
     if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T*>(bySlot_[slot]);
     return static_cast<T*>(FindService(typeid(T), slot));
   }
+
+ private:
+  // Out of line, so the lookups that find their service stay small wherever they are inlined.
+  template <class T>
+  [[gnu::noinline]] T& Create() {
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    systems_.push_back({&typeid(T), std::move(owned)});
+    for (int p = 0; p < phases::kCount; ++p)
+      if (phases::Of<T>() & (1 << p)) byPhase_[static_cast<std::size_t>(p)].push_back(&ref);
+    return ref;
+  }
+
+ public:
 
   // Notifications from the platform.
   /// Runs one GUI pass over every active component.
