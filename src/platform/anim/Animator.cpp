@@ -13,8 +13,6 @@ namespace {
 // Bounds the clip ends handled in one step (very short looping clips under a long frame).
 constexpr int kMaxPassesPerStep = 32;
 
-const std::vector<AnimatorClipInfo> kNoClips;
-
 }  // namespace
 
 // Room for the events a component registers when it wakes: objects first shown during play (captions,
@@ -134,11 +132,6 @@ void Animator::WarnOnce(std::string_view category, std::string_view name) const 
 }
 
 // ---------------------------------------------------------------------------------------------- queries
-
-const std::vector<AnimatorClipInfo>& Animator::GetCurrentAnimatorClipInfo(int layer) const {
-  if (layer != 0 || state_ < 0) return kNoClips;
-  return controller_->ClipInfo(state_);
-}
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
   AnimatorStateInfo info;

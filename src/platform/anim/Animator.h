@@ -50,7 +50,9 @@ class Animator final : public Component {
   void SetSpeed(float speed);
 
   /// Clips playing on the layer (one while a state plays; empty when nothing plays or for other layers).
-  const std::vector<AnimatorClipInfo>& GetCurrentAnimatorClipInfo(int layer = 0) const;
+  const std::vector<AnimatorClipInfo>& GetCurrentAnimatorClipInfo(int layer = 0) const {
+    return layer != 0 || state_ < 0 ? kNoClips : controller_->ClipInfo(state_);
+  }
   /// The current state (an empty name when nothing plays).
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
   bool HasState(std::string_view state) const;
@@ -101,6 +103,7 @@ class Animator final : public Component {
   // hair short of its end, which would delay the end (and its event) by a whole frame.
   static constexpr float kEndTolerance = 1e-5f;
   static inline const std::string kNoState;
+  static inline const std::vector<AnimatorClipInfo> kNoClips;
 
   void AdvanceFully(float dt);
   struct EventHandler {
