@@ -135,20 +135,6 @@ class Runtime {
     return static_cast<T*>(FindService(typeid(T), slot));
   }
 
- private:
-  // Out of line, so the lookups that find their service stay small wherever they are inlined.
-  template <class T>
-  [[gnu::noinline]] T& Create() {
-    auto owned = std::make_unique<T>(*this);
-    T& ref = *owned;
-    systems_.push_back({&typeid(T), std::move(owned)});
-    for (int p = 0; p < phases::kCount; ++p)
-      if (phases::Of<T>() & (1 << p)) byPhase_[static_cast<std::size_t>(p)].push_back(&ref);
-    return ref;
-  }
-
- public:
-
   // Notifications from the platform.
   /// Runs one GUI pass over every active component.
   void GuiPass(GuiEventType type);
@@ -233,6 +219,17 @@ class Runtime {
   static std::size_t NewServiceSlot();
   /// The service of the type, searched for (and remembered under slot), or null.
   System* FindService(const std::type_info& type, std::size_t slot) const;
+  /// Makes the service of type T. Out of line, so the lookups that find their service stay small wherever
+  /// they are inlined.
+  template <class T>
+  [[gnu::noinline]] T& Create() {
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    systems_.push_back({&typeid(T), std::move(owned)});
+    for (int p = 0; p < phases::kCount; ++p)
+      if (phases::Of<T>() & (1 << p)) byPhase_[static_cast<std::size_t>(p)].push_back(&ref);
+    return ref;
+  }
   void ReportHookError(Component& c, const char* hook, const char* what);
   /// Calls fn on every service that overrides the phase, in creation order (one made meanwhile included).
   template <class F>
