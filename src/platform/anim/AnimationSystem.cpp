@@ -23,7 +23,8 @@ void AnimationSystem::Animate(float dt) {
   for (std::size_t i = 0; i < count; ++i)
     if (Animator* a = animators_[i]) a->Advance(dt);
   stepping_ = false;
-  std::erase(animators_, nullptr);
+  if (emptied_) std::erase(animators_, nullptr);
+  emptied_ = false;
 }
 
 std::shared_ptr<const AnimatorController> AnimationSystem::LoadController(std::string_view assetName) {
@@ -71,6 +72,7 @@ void AnimationSystem::Unregister(Animator& animator) {
   if (it == animators_.end()) return;
   if (stepping_) {
     *it = nullptr;
+    emptied_ = true;
   } else {
     animators_.erase(it);
   }

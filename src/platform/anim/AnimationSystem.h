@@ -54,6 +54,7 @@ class AnimationSystem : public System {
   };
   std::vector<Seen> seen_;
   bool stepping_ = false;
+  bool emptied_ = false;  // a slot was emptied during this step
 };
 
 }  // namespace eng

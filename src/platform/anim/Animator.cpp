@@ -10,14 +10,8 @@
 namespace eng {
 namespace {
 
-// A clip within this many seconds of its end has ended: float frame times must not leave a pass a
-// hair short of its end, which would delay the end (and its event) by a whole frame.
-constexpr float kEndTolerance = 1e-5f;
 // Bounds the clip ends handled in one step (very short looping clips under a long frame).
 constexpr int kMaxPassesPerStep = 32;
-
-const std::vector<AnimatorClipInfo> kNoClips;
-const std::string kNoState;
 
 }  // namespace
 
@@ -139,11 +133,6 @@ void Animator::WarnOnce(std::string_view category, std::string_view name) const 
 
 // ---------------------------------------------------------------------------------------------- queries
 
-const std::vector<AnimatorClipInfo>& Animator::GetCurrentAnimatorClipInfo(int layer) const {
-  if (layer != 0 || state_ < 0) return kNoClips;
-  return controller_->ClipInfo(state_);
-}
-
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
   AnimatorStateInfo info;
   if (layer != 0 || state_ < 0) return info;
@@ -157,10 +146,6 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 }
 
 bool Animator::HasState(std::string_view state) const { return controller_ && controller_->FindState(state) >= 0; }
-
-const std::string& Animator::currentStateName() const {
-  return state_ < 0 ? kNoState : controller_->states()[static_cast<std::size_t>(state_)].name;
-}
 
 float Animator::normalizedTime() const {
   if (state_ < 0) return 0;
@@ -244,7 +229,7 @@ bool Animator::TakeTransition(bool atClipEnd) {
   return false;
 }
 
-void Animator::Advance(float dt) {
+void Animator::AdvanceFully(float dt) {
   if (!controller_ || !(dt > 0)) return;
   // An event may replace the controller: FireEvent keeps it alive while handlers run, and a replacement changes
   // the state serial, which ends this step before the old states are read again.

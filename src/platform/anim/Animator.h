@@ -50,7 +50,9 @@ class Animator final : public Component {
   void SetSpeed(float speed);
 
   /// Clips playing on the layer (one while a state plays; empty when nothing plays or for other layers).
-  const std::vector<AnimatorClipInfo>& GetCurrentAnimatorClipInfo(int layer = 0) const;
+  const std::vector<AnimatorClipInfo>& GetCurrentAnimatorClipInfo(int layer = 0) const {
+    return layer != 0 || state_ < 0 ? kNoClips : controller_->ClipInfo(state_);
+  }
   /// The current state (an empty name when nothing plays).
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
   bool HasState(std::string_view state) const;
@@ -64,7 +66,9 @@ class Animator final : public Component {
 
   // For the renderer (no strings built).
   /// Name of the playing state, empty when nothing plays.
-  const std::string& currentStateName() const;
+  const std::string& currentStateName() const {
+    return state_ < 0 ? kNoState : controller_->states()[static_cast<std::size_t>(state_)].name;
+  }
   /// Position in the current pass of the clip, 0..1.
   float normalizedTime() const;
   /// The pose to draw: the state name (empty when nothing plays).
@@ -72,13 +76,36 @@ class Animator final : public Component {
   bool isPlaying() const { return state_ >= 0; }
 
   /// Advances by dt seconds of game time: transitions, clip ends and events. The AnimationSystem calls this.
-  void Advance(float dt);
+  void Advance(float dt) {
+    // The usual step, inline: a clip that stays short of its end, in a state without events and without
+    // transitions that could leave it mid-clip, only moves on; the same sums as AdvanceFully's.
+    if (controller_ && dt > 0 && state_ >= 0) {
+      const AnimatorState& s = controller_->states()[static_cast<std::size_t>(state_)];
+      const float rate = s.speed * speed_;
+      const bool held = !s.loop && s.next < 0 && passTime_ >= s.length;
+      if (!s.leftMidClip && s.events.empty() && !held && rate > 0) {
+        const float advance = dt * rate;
+        if (advance + kEndTolerance < s.length - passTime_) {
+          passTime_ += advance;
+          return;
+        }
+      }
+    }
+    AdvanceFully(dt);
+  }
 
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   friend class AnimationSystem;
+  // A clip within this many seconds of its end has ended: float frame times must not leave a pass a
+  // hair short of its end, which would delay the end (and its event) by a whole frame.
+  static constexpr float kEndTolerance = 1e-5f;
+  static inline const std::string kNoState;
+  static inline const std::vector<AnimatorClipInfo> kNoClips;
+
+  void AdvanceFully(float dt);
   struct EventHandler {
     std::string name;
     Ref<Component> owner;

@@ -69,6 +69,14 @@ class AnimatorControllerParser {
     }
     if (transitions) ReadTransitions(*c, *transitions);
     for (const AnimatorState& st : c->states_) c->clipInfos_.push_back({AnimatorClipInfo{st.name, st.length}});
+    // The states an immediate transition can leave (an "any" transition never re-enters its target), so the
+    // animator's step looks for one only there.
+    for (const AnimatorTransition& t : c->transitions_) {
+      if (!t.immediate) continue;
+      for (std::size_t s = 0; s < c->states_.size(); ++s)
+        if (t.from == AnimatorController::kAnyState ? t.to != static_cast<int>(s) : t.from == static_cast<int>(s))
+          c->states_[s].leftMidClip = true;
+    }
     return c;
   }
 

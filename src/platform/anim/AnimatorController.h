@@ -83,6 +83,7 @@ struct AnimatorState {
   float speed = 1;
   int next = -1;                     // state index entered when a non-looping clip ends, or -1
   std::vector<AnimatorEvent> events;  // sorted by time
+  bool leftMidClip = false;           // some immediate transition may leave this state (found when parsed)
 };
 
 enum class AnimatorParameterType { Trigger, Bool };

@@ -113,6 +113,8 @@ void AudioSystem::Mix(float* out, int frames) {
 }
 
 void AudioSystem::BeginFrame(float unscaledDt) {
+  // Only this thread adds or removes voices and tails, so it may see without the lock that there are none.
+  if (voices_.empty() && tails_.empty()) return;
   std::lock_guard lock(mutex_);
   // Finished tails are freed here, so the device thread never releases a clip.
   std::erase_if(tails_, [](const Tail& t) { return t.done; });

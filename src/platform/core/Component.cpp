@@ -8,15 +8,12 @@ namespace eng {
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  RefreshLive();
   if (runtime().building() || !awoken_ || !object_->activeInHierarchy()) return;
   if (enabled)
     runtime().RunEnable(*this);
   else
     runtime().RunDisable(*this);
-}
-
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && awoken_ && !destroyPending_ && object_->activeInHierarchy();
 }
 
 bool Component::destroyPending() const { return destroyPending_ || object_->destroyPending(); }

@@ -33,7 +33,7 @@ class Component : public Object {
   /// Enables or disables the component; the enable/disable hooks run when the object is active.
   void SetEnabled(bool enabled);
   /// Enabled, on an active object, and woken.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return enabled_ && awoken_ && !destroyPending_ && ObjectActive(); }
   /// True once the component or its object was destroyed (it goes at the end of the frame).
   bool destroyPending() const;
 
@@ -86,6 +86,10 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class Runtime;
+  bool ObjectActive() const;
+  /// Recomputes live_ after one of the flags it is made of changed.
+  void RefreshLive();
+
   SceneObject* object_ = nullptr;
   std::uint8_t hooks_ = 0xff;       // the per-frame hooks its class overrides (ComponentHooks.h)
   const void* typeKey_ = nullptr;   // the class it was made as (SceneObject::KeyOf); both set when attached
@@ -94,6 +98,10 @@ class Component : public Object {
   bool started_ = false;
   bool enableHookCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyPending_ = false;
+  // Enabled, woken, not destroyed, on an object that is active in the hierarchy and not destroyed: what the
+  // per-frame passes ask of every component. Kept by RefreshLive at each change of those flags (here and on
+  // the object), so a pass reads one flag.
+  bool live_ = false;
 };
 
 }  // namespace eng
@@ -104,6 +112,10 @@ namespace eng {
 inline Transform& Component::transform() const { return object_->transform(); }
 inline const std::string& Component::name() const { return object_->name(); }
 inline Runtime& Component::runtime() const { return object_->runtime(); }
+inline bool Component::ObjectActive() const { return object_->activeInHierarchy(); }
+inline void Component::RefreshLive() {
+  live_ = enabled_ && awoken_ && !destroyPending_ && !object_->destroyPending_ && object_->activeInHierarchy_;
+}
 
 template <class T>
 T* Component::GetComponent() const {

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
+
+#include "platform/core/Overrides.h"
 
 namespace eng {
 
@@ -16,15 +17,7 @@ namespace hooks {
 /// kContacts: any of the collision and trigger hooks (enter, stay, exit).
 enum Bits : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kGui = 4, kContacts = 8 };
 
-// &T::Hook names Component's own empty hook unless T or a base between overrides it. A name that T hides
-// (an overload) or makes inaccessible counts as overridden, so a hook is never skipped by mistake.
-#define ENG_OVERRIDES_HOOK_OF_TYPE(T, Hook, Type)                              \
-  [] {                                                                        \
-    if constexpr (requires { &T::Hook; })                                     \
-      return !std::is_same_v<decltype(&T::Hook), Type>;                       \
-    else                                                                      \
-      return true;                                                            \
-  }()
+// &T::Hook names Component's own empty hook unless T or a base between overrides it.
 #define ENG_OVERRIDES_HOOK(T, Hook) ENG_OVERRIDES_HOOK_OF_TYPE(T, Hook, void (Component::*)())
 
 /// The hook bits of component class T.
@@ -47,7 +40,6 @@ constexpr std::uint8_t Of() {
 }
 
 #undef ENG_OVERRIDES_HOOK
-#undef ENG_OVERRIDES_HOOK_OF_TYPE
 
 }  // namespace hooks
 }  // namespace eng

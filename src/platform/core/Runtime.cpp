@@ -2,6 +2,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +13,15 @@
 namespace eng {
 namespace {
 
-Runtime* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 constexpr std::size_t kRoutineRoom = 32;
 constexpr std::size_t kTimerRoom = 32;
+
+[[maybe_unused]] bool ActiveByWalk(const SceneObject& o) {
+  for (const Transform* t = &o.transform(); t; t = t->parent())
+    if (!t->gameObject().activeSelf()) return false;
+  return true;
+}
 
 std::map<std::string, SceneBuilder, std::less<>>& SceneRegistry() {
   static std::map<std::string, SceneBuilder, std::less<>> registry;
@@ -25,11 +31,12 @@ std::map<std::string, SceneBuilder, std::less<>>& SceneRegistry() {
 }  // namespace
 
 Runtime::Runtime(RuntimeConfig config) : config_(config), random_(config.seed) {
-  if (current) {
+  if (current_) {
     std::fprintf(stderr, "fatal: a second runtime was created while one is alive\n");
     std::abort();
   }
-  current = this;
+  current_ = this;
+  Time::detail::clock = &time_;
   time_.fixedDeltaTime = config.fixedDeltaTime;
   // Room for the routines and timers a scene runs at once, so starting one during play does not allocate.
   routines_.reserve(kRoutineRoom);
@@ -54,20 +61,47 @@ Runtime::~Runtime() {
   updaters_.clear();
   lateUpdaters_.clear();
   guiUsers_.clear();
-  // Services go last, in reverse order of creation.
-  while (!systems_.empty()) systems_.pop_back();
-  current = nullptr;
-}
-
-Runtime& Runtime::Current() {
-  if (!current) {
-    std::fprintf(stderr, "fatal: no runtime\n");
-    std::abort();
+  // Services go last, in reverse order of creation (a service's destructor may still look others up).
+  for (auto& list : byPhase_) list.clear();
+  while (!systems_.empty()) {
+    std::replace(bySlot_.begin(), bySlot_.end(), systems_.back().system.get(), static_cast<System*>(nullptr));
+    systems_.pop_back();
   }
-  return *current;
+  Time::detail::clock = nullptr;
+  current_ = nullptr;
 }
 
-bool Runtime::HasCurrent() { return current != nullptr; }
+std::size_t Runtime::NewServiceSlot() {
+  static std::size_t count = 0;
+  return count++;
+}
+
+System* Runtime::FindService(const std::type_info& type, std::size_t slot) const {
+  // The type's own record first, compared by address; the full comparison (which compares names) only when
+  // that misses, as it may across shared libraries.
+  System* found = nullptr;
+  for (const auto& s : systems_)
+    if (s.type == &type) {
+      found = s.system.get();
+      break;
+    }
+  if (!found)
+    for (const auto& s : systems_)
+      if (*s.type == type) {
+        found = s.system.get();
+        break;
+      }
+  if (found) {
+    if (slot >= bySlot_.size()) bySlot_.resize(slot + 1, nullptr);
+    bySlot_[slot] = found;
+  }
+  return found;
+}
+
+void Runtime::NoRuntime() {
+  std::fprintf(stderr, "fatal: no runtime\n");
+  std::abort();
+}
 
 // ---------------------------------------------------------------------------------------------- frames
 
@@ -90,7 +124,7 @@ void Runtime::Step(float dt) {
   ++time_.frameCount;
 
   // 2. input events (services run one GUI pass per event)
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->BeginFrame(dt);
+  RunPhase(phases::kBeginFrame, [&](System& s) { s.BeginFrame(dt); });
 
   // 3. Start
   RunStarts();
@@ -104,7 +138,7 @@ void Runtime::Step(float dt) {
       time_.fixedAccumulator -= step;
       ++steps;
       time_.inFixedStep = true;
-      for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FixedStep(time_.fixedDeltaTime);
+      RunPhase(phases::kFixedStep, [&](System& s) { s.FixedStep(time_.fixedDeltaTime); });
       time_.inFixedStep = false;
     }
     if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
@@ -112,21 +146,21 @@ void Runtime::Step(float dt) {
   }
 
   // 5. Update
-  RunUpdates(updaters_, false);
+  RunPass(updaters_, "Update", [](Component& c) { c.Update(); });
 
   // 6. timers and routines waiting on game time
   RunTimers();
   RunRoutines(false);
 
   // 7. animators, 8. tweens
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Animate(time_.deltaTime);
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Tween(time_.deltaTime);
+  RunPhase(phases::kAnimate, [&](System& s) { s.Animate(time_.deltaTime); });
+  RunPhase(phases::kTween, [&](System& s) { s.Tween(time_.deltaTime); });
 
   // 9. LateUpdate
-  RunUpdates(lateUpdaters_, true);
+  RunPass(lateUpdaters_, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 
   // 10. render, then the layout and repaint GUI passes
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
+  RunPhase(phases::kRender, [](System& s) { s.Render(); });
   GuiPass(GuiEventType::Layout);
   GuiPass(GuiEventType::Repaint);
 
@@ -146,7 +180,7 @@ void Runtime::Step(float dt) {
     sceneRequested_ = false;
     DoLoadScene(pendingScene_);
   }
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->EndFrame();
+  RunPhase(phases::kEndFrame, [](System& s) { s.EndFrame(); });
 }
 
 void Runtime::RunFrames(int n, float dt) {
@@ -159,8 +193,11 @@ void Runtime::RunFor(float seconds, float dt) {
 }
 
 bool Runtime::ComponentLive(const Component& c) const {
-  return c.enabled_ && c.awoken_ && !c.destroyPending_ && !c.object_->destroyPending_ &&
-         c.object_->activeInHierarchy();
+  // The cached flags against what they stand for (debug builds, so every test checks them).
+  assert(c.object_->activeInHierarchy() == ActiveByWalk(*c.object_));
+  assert(c.live_ == (c.enabled_ && c.awoken_ && !c.destroyPending_ && !c.object_->destroyPending_ &&
+                     c.object_->activeInHierarchy()));
+  return c.live_;
 }
 
 void Runtime::RunStarts() {
@@ -179,27 +216,19 @@ void Runtime::RunStarts() {
   if (started) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 }
 
-void Runtime::RunUpdates(std::vector<Component*>& list, bool late) {
+template <class F>
+void Runtime::RunPass(std::vector<Component*>& list, const char* hook, F&& hookOf) {
   // Components created during this pass wait for their Start in the next frame.
   const size_t n = list.size();
   for (size_t k = 0; k < n; ++k) {
     Component& c = *list[reverseOrder_ ? n - 1 - k : k];
-    if (!c.started_ || !ComponentLive(c)) continue;
-    if (late)
-      Call(c, "LateUpdate", [&] { c.LateUpdate(); });
-    else
-      Call(c, "Update", [&] { c.Update(); });
+    if (c.started_ && ComponentLive(c)) Call(c, hook, [&] { hookOf(c); });
   }
 }
 
 void Runtime::GuiPass(GuiEventType type) {
   guiEvent_ = type;
-  const size_t n = guiUsers_.size();
-  for (size_t k = 0; k < n; ++k) {
-    Component& c = *guiUsers_[reverseOrder_ ? n - 1 - k : k];
-    if (!c.started_ || !ComponentLive(c)) continue;
-    Call(c, "OnGUI", [&] { c.OnGUI(); });
-  }
+  RunPass(guiUsers_, "OnGUI", [](Component& c) { c.OnGUI(); });
   guiEvent_ = GuiEventType::Repaint;
 }
 
@@ -276,6 +305,7 @@ void Runtime::WakePending() {
 void Runtime::RunAwake(Component& c) {
   if (c.awoken_ || c.destroyPending_) return;
   c.awoken_ = true;
+  c.RefreshLive();
   Call(c, "Awake", [&] { c.Awake(); });
 }
 
@@ -295,6 +325,7 @@ void Runtime::RunDisable(Component& c) {
 void Runtime::Destroy(SceneObject& object) {
   if (object.destroyPending_) return;
   object.destroyPending_ = true;
+  object.RefreshComponentsLive();
   for (int i = 0; i < object.transform().childCount(); ++i) Destroy(object.transform().GetChild(i)->gameObject());
   destroyRequested_ = true;
 }
@@ -310,6 +341,7 @@ void Runtime::Destroy(SceneObject& object, float delay) {
 void Runtime::Destroy(Component& component) {
   if (component.destroyPending_) return;
   component.destroyPending_ = true;
+  component.RefreshLive();
   destroyRequested_ = true;
 }
 

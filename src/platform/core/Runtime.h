@@ -2,6 +2,7 @@
 // Threading rule: one runtime at a time, used from the main thread only; Runtime::Current() reaches it.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,8 +45,11 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
 
   /// The live runtime; aborts when there is none.
-  static Runtime& Current();
-  static bool HasCurrent();
+  static Runtime& Current() {
+    if (!current_) NoRuntime();
+    return *current_;
+  }
+  static bool HasCurrent() { return current_ != nullptr; }
 
   // Frames.
   /// Runs one frame of dt seconds of unscaled time (clamped to maxFrameTime), in steps of at most maxStepTime.
@@ -119,21 +123,16 @@ class Runtime {
   template <class T>
   T& Get() {
     if (T* found = Find<T>()) return *found;
-    auto owned = std::make_unique<T>(*this);
-    T& ref = *owned;
-    systems_.push_back({&typeid(T), std::move(owned)});
-    return ref;
+    return Create<T>();
   }
   /// The service of type T if it was created, else null.
   template <class T>
   T* Find() const {
-    // Services are looked up many times a frame: the type's own record first, compared by address; the
-    // full comparison (which compares names) only when that misses, as it may across shared libraries.
-    for (const auto& s : systems_)
-      if (s.type == &typeid(T)) return static_cast<T*>(s.system.get());
-    for (const auto& s : systems_)
-      if (*s.type == typeid(T)) return static_cast<T*>(s.system.get());
-    return nullptr;
+    // Services are looked up many times a frame: by the small number their type gets on first use, which
+    // remembers the service once found (services live as long as the runtime); a miss searches by type.
+    const std::size_t slot = ServiceSlot<T>();
+    if (slot < bySlot_.size() && bySlot_[slot]) return static_cast<T*>(bySlot_[slot]);
+    return static_cast<T*>(FindService(typeid(T), slot));
   }
 
   // Notifications from the platform.
@@ -210,11 +209,40 @@ class Runtime {
     double due = 0.0;
   };
 
+  [[noreturn]] static void NoRuntime();
+  /// A number of its own for each service type, given on first use.
+  template <class T>
+  static std::size_t ServiceSlot() {
+    static const std::size_t slot = NewServiceSlot();
+    return slot;
+  }
+  static std::size_t NewServiceSlot();
+  /// The service of the type, searched for (and remembered under slot), or null.
+  System* FindService(const std::type_info& type, std::size_t slot) const;
+  /// Makes the service of type T. Out of line, so the lookups that find their service stay small wherever
+  /// they are inlined.
+  template <class T>
+  [[gnu::noinline]] T& Create() {
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    systems_.push_back({&typeid(T), std::move(owned)});
+    for (int p = 0; p < phases::kCount; ++p)
+      if (phases::Of<T>() & (1 << p)) byPhase_[static_cast<std::size_t>(p)].push_back(&ref);
+    return ref;
+  }
   void ReportHookError(Component& c, const char* hook, const char* what);
+  /// Calls fn on every service that overrides the phase, in creation order (one made meanwhile included).
+  template <class F>
+  void RunPhase(phases::Phase phase, F&& fn) {
+    const std::vector<System*>& list = byPhase_[phase];
+    for (size_t i = 0; i < list.size(); ++i) fn(*list[i]);
+  }
   /// One step of game logic: the frame order from time to the end of the frame.
   void Step(float dt);
   void RunStarts();
-  void RunUpdates(std::vector<Component*>& list, bool late);
+  /// Calls a per-frame hook (Update, LateUpdate, OnGUI) on the started, live components of the list.
+  template <class F>
+  void RunPass(std::vector<Component*>& list, const char* hook, F&& hookOf);
   void RunTimers();
   /// Resumes routines that are ready in this phase (end of frame or not).
   void RunRoutines(bool endOfFrame);
@@ -227,6 +255,7 @@ class Runtime {
   void WakePending();
   bool ComponentLive(const Component& c) const;
 
+  static inline Runtime* current_ = nullptr;  // the one live runtime (see the threading rule at the top)
   RuntimeConfig config_;
   TimeState time_;
   Rng random_;
@@ -240,6 +269,9 @@ class Runtime {
   std::vector<Component*> guiUsers_;
   bool startsPending_ = false;  // a component may have become ready for Start since the last pass
   std::vector<SystemSlot> systems_;
+  // Subsets of systems_ in creation order: those whose class overrides each phase (the phases call only these).
+  std::array<std::vector<System*>, phases::kCount> byPhase_;
+  mutable std::vector<System*> bySlot_;  // services found so far, by ServiceSlot (null: not looked up yet)
   std::vector<RoutineSlot> routines_;
   std::vector<TimerSlot> timers_;
   std::vector<DelayedDestroy> delayedDestroys_;

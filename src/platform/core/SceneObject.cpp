@@ -23,13 +23,25 @@ void SceneObject::SetActive(bool active) {
   if (active == active_) return;
   const bool was = activeInHierarchy();
   active_ = active;
+  RefreshActiveInHierarchy();
   HierarchyActivityChanged(was);
+}
+
+void SceneObject::RefreshActiveInHierarchy() {
+  const Transform* parent = transform_.parent();
+  activeInHierarchy_ = active_ && (!parent || parent->gameObject().activeInHierarchy_);
+  RefreshComponentsLive();
+  for (Transform* child : transform_.children_) child->gameObject().RefreshActiveInHierarchy();
 }
 
 void SceneObject::HierarchyActivityChanged(bool wasActiveInHierarchy) {
   const bool now = activeInHierarchy();
   if (now == wasActiveInHierarchy || runtime_.building()) return;
   ApplyActivity(now, true);
+}
+
+void SceneObject::RefreshComponentsLive() {
+  for (const auto& c : components_) c->RefreshLive();
 }
 
 void SceneObject::ApplyActivity(bool nowActive, bool root) {

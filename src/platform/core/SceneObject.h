@@ -36,7 +36,7 @@ class SceneObject : public Object {
 
   bool activeSelf() const { return active_; }
   /// Active and every ancestor active.
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   /// Activates or deactivates; components of the subtree get their wake, enable and disable hooks.
   void SetActive(bool active);
 
@@ -121,6 +121,10 @@ class SceneObject : public Object {
   void Attach(std::unique_ptr<Component> c, std::uint8_t hooks, const void* typeKey);
   /// Runs wake/enable/disable hooks after the object's effective activity may have changed.
   void HierarchyActivityChanged(bool wasActiveInHierarchy);
+  /// Recomputes activeInHierarchy_ of the object and its subtree after its flag or its parent changed.
+  void RefreshActiveInHierarchy();
+  /// Recomputes the live flag of each component after the object's activity or destruction changed.
+  void RefreshComponentsLive();
   void ApplyActivity(bool nowActive, bool root);
 
   Runtime& runtime_;
@@ -130,14 +134,11 @@ class SceneObject : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
+  // active_ and every ancestor's: read every frame for every component, so it is kept up to date by the only
+  // two changes that can alter it (SetActive and Transform::SetParent) rather than found by walking the chain.
+  bool activeInHierarchy_ = true;
   bool persistent_ = false;
   bool destroyPending_ = false;
 };
-
-inline bool SceneObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().active_) return false;
-  return true;
-}
 
 }  // namespace eng

@@ -2,6 +2,10 @@
 // The runtime creates each service on first use and calls its phases in the frame order.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/core/Overrides.h"
+
 namespace eng {
 
 class Runtime;
@@ -33,4 +37,26 @@ class System {
   Runtime& runtime_;
 };
 
+namespace phases {
+
+/// The frame phases of a service, in frame order.
+enum Phase : std::uint8_t { kBeginFrame, kFixedStep, kAnimate, kTween, kRender, kEndFrame, kCount };
+
+/// The phases service class T overrides (bit 1 << Phase each), found when the runtime creates the service, so
+/// each phase of the frame calls only the services that do something in it.
+template <class T>
+constexpr std::uint8_t Of() {
+  using Timed = void (System::*)(float);
+  using Plain = void (System::*)();
+  std::uint8_t bits = 0;
+  if (ENG_OVERRIDES_HOOK_OF_TYPE(T, BeginFrame, Timed)) bits |= 1 << kBeginFrame;
+  if (ENG_OVERRIDES_HOOK_OF_TYPE(T, FixedStep, Timed)) bits |= 1 << kFixedStep;
+  if (ENG_OVERRIDES_HOOK_OF_TYPE(T, Animate, Timed)) bits |= 1 << kAnimate;
+  if (ENG_OVERRIDES_HOOK_OF_TYPE(T, Tween, Timed)) bits |= 1 << kTween;
+  if (ENG_OVERRIDES_HOOK_OF_TYPE(T, Render, Plain)) bits |= 1 << kRender;
+  if (ENG_OVERRIDES_HOOK_OF_TYPE(T, EndFrame, Plain)) bits |= 1 << kEndFrame;
+  return bits;
+}
+
+}  // namespace phases
 }  // namespace eng

@@ -1,20 +1,14 @@
-// Unity-style clock accessors over the current runtime.
+// The clock accessors' failure path (the accessors themselves are inline in Time.h).
 #include "platform/core/Time.h"
 
-#include "platform/core/Runtime.h"
+#include <cstdio>
+#include <cstdlib>
 
-namespace eng::Time {
+namespace eng::Time::detail {
 
-float deltaTime() {
-  const TimeState& t = Runtime::Current().time();
-  return t.inFixedStep ? t.fixedDeltaTime * (t.timeScale > 0 ? 1.0f : 0.0f) : t.deltaTime;
+void NoRuntime() {
+  std::fprintf(stderr, "fatal: no runtime\n");
+  std::abort();
 }
-float unscaledDeltaTime() { return Runtime::Current().time().unscaledDeltaTime; }
-double time() { return Runtime::Current().time().time; }
-double unscaledTime() { return Runtime::Current().time().unscaledTime; }
-float timeScale() { return Runtime::Current().time().timeScale; }
-void SetTimeScale(float scale) { Runtime::Current().time().timeScale = scale < 0 ? 0 : scale; }
-float fixedDeltaTime() { return Runtime::Current().time().fixedDeltaTime; }
-std::uint64_t frameCount() { return Runtime::Current().time().frameCount; }
 
-}  // namespace eng::Time
+}  // namespace eng::Time::detail

@@ -18,19 +18,34 @@ struct TimeState {
   bool inFixedStep = false;        // while physics callbacks run, deltaTime reads as the fixed step
 };
 
-/// Unity-style accessors of the current runtime's clock (main thread only).
+/// Unity-style accessors of the current runtime's clock (main thread only). They are read many times a frame,
+/// so they are inline over the clock the live runtime publishes here.
 namespace Time {
+namespace detail {
+/// The clock of the live runtime: set while a runtime exists (Runtime's constructor and destructor), else null.
+inline TimeState* clock = nullptr;
+/// Aborts with "fatal: no runtime", as Runtime::Current does.
+[[noreturn]] void NoRuntime();
+inline TimeState& Clock() {
+  if (!clock) NoRuntime();
+  return *clock;
+}
+}  // namespace detail
+
 /// Scaled seconds of this frame (the fixed step inside physics callbacks).
-float deltaTime();
-float unscaledDeltaTime();
+inline float deltaTime() {
+  const TimeState& t = detail::Clock();
+  return t.inFixedStep ? t.fixedDeltaTime * (t.timeScale > 0 ? 1.0f : 0.0f) : t.deltaTime;
+}
+inline float unscaledDeltaTime() { return detail::Clock().unscaledDeltaTime; }
 /// Scaled seconds since the runtime started.
-double time();
-double unscaledTime();
-float timeScale();
+inline double time() { return detail::Clock().time; }
+inline double unscaledTime() { return detail::Clock().unscaledTime; }
+inline float timeScale() { return detail::Clock().timeScale; }
 /// Sets the time scale; 0 pauses game time, physics, timers, routines, tweens and animators.
-void SetTimeScale(float scale);
-float fixedDeltaTime();
-std::uint64_t frameCount();
+inline void SetTimeScale(float scale) { detail::Clock().timeScale = scale < 0 ? 0 : scale; }
+inline float fixedDeltaTime() { return detail::Clock().fixedDeltaTime; }
+inline std::uint64_t frameCount() { return detail::Clock().frameCount; }
 }  // namespace Time
 
 }  // namespace eng

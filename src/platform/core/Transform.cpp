@@ -195,6 +195,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = worldScale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps);
     ++version_;
   }
+  owner_.RefreshActiveInHierarchy();
   owner_.HierarchyActivityChanged(wasActive);
 }
 

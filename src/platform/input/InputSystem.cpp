@@ -121,7 +121,8 @@ void InputSystem::BeginFrame(float) {
   padDown_.fill(false);
   padUp_.fill(false);
   for (Pointer& p : pointers_) {
-    if (p.id >= 0 && !p.held) p.id = -1;
+    if (p.id < 0) continue;  // a free slot is cleared when it is taken
+    if (!p.held) p.id = -1;
     p.downThisFrame = p.upThisFrame = p.movedThisFrame = false;
     p.frameStart = p.position;
   }

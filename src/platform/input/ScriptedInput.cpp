@@ -156,6 +156,7 @@ void ScriptedInput::Run(Runtime& runtime, std::shared_ptr<ScriptedInput> script)
 // ---------------------------------------------------------------------------------------------- running
 
 void ScriptedInput::DropFired() {
+  if (cursor_ == 0) return;  // nothing fired since the last drop
   const auto n = static_cast<std::ptrdiff_t>(cursor_);
   actions_.erase(actions_.begin(), actions_.begin() + n);
   done_.erase(done_.begin(), done_.begin() + n);

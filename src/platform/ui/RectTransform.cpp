@@ -30,20 +30,27 @@ UiFrame RectTransform::ParentFrameOf(const SceneObject& object) {
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
     const SceneObject& o = t->gameObject();
     if (o.GetComponent<Canvas>()) return ScreenFrame();
-    if (const auto* rt = o.GetComponent<RectTransform>()) return rt->Frame();
+    if (const auto* rt = o.GetComponent<RectTransform>()) return rt->PlacedFrame();
   }
   return ScreenFrame();
 }
 
 UiFrame RectTransform::Frame() const {
-  const SceneObject& self = gameObject();
-  if (self.GetComponent<Canvas>()) return ScreenFrame();
-  const Transform* parent = self.transform().parent();
-  return FrameIn(parent ? ParentFrameOf(parent->gameObject()) : ScreenFrame());
+  if (gameObject().GetComponent<Canvas>()) return ScreenFrame();
+  return PlacedFrame();
+}
+
+UiFrame RectTransform::PlacedFrame() const {
+  const Transform* parent = transform().parent();
+  return Place(parent ? ParentFrameOf(parent->gameObject()) : ScreenFrame());
 }
 
 UiFrame RectTransform::FrameIn(const UiFrame& p) const {
   if (gameObject().GetComponent<Canvas>()) return ScreenFrame();
+  return Place(p);
+}
+
+UiFrame RectTransform::Place(const UiFrame& p) const {
   const glm::vec2 anchorLo = anchorMin_ * p.size;
   const glm::vec2 anchorHi = anchorMax_ * p.size;
   const glm::vec2 size = (anchorMax_ - anchorMin_) * p.size + sizeDelta_;

@@ -65,6 +65,11 @@ class RectTransform final : public Component {
   static UiFrame ScreenFrame();
 
  private:
+  /// Frame() of an element known to carry no Canvas.
+  UiFrame PlacedFrame() const;
+  /// The element's frame within the parent frame p (FrameIn without the Canvas check).
+  UiFrame Place(const UiFrame& p) const;
+
   glm::vec2 sizeDelta_{100.0f, 100.0f};
   glm::vec2 anchorMin_{0.5f};
   glm::vec2 anchorMax_{0.5f};

@@ -29,7 +29,7 @@ void UiRectDef::ApplyTo(RectTransform& rect) const {
 
 void UiScaler::Refresh() {
   const int w = Screen::width(), h = Screen::height();
-  const int orientation = Screen::orientation() == Screen::Orientation::Portrait ? 1 : 0;
+  const int orientation = h > w ? 1 : 0;  // portrait, as Screen::orientation() tells it from the same size
   if (orientation != orientation_) {
     orientation_ = orientation;
     for (const Variant& v : variants)

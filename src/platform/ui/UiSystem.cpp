@@ -126,7 +126,7 @@ void UiSystem::PointerDown(int pointerId, glm::vec2 position) {
   if (FindPress(pointerId)) PointerUp(pointerId, position);  // its release was lost
   const UiHit hit = Raycast(position);
   if (!hit.handler) return;
-  presses_.push_back({pointerId, Ref<Component>(hit.handlerComponent), position});
+  presses_.push_back({pointerId, Ref<Component>(hit.handlerComponent), hit.handler, position});
   const PointerEvent e{pointerId, position, position};
   PointerHandler* h = hit.handler;
   runtime().Call(*hit.handlerComponent, "OnPointerDown", [&] { h->OnPointerDown(e); });
@@ -137,7 +137,7 @@ void UiSystem::PointerMove(int pointerId, glm::vec2 position) {
   if (!p) return;
   Component* c = p->handler.get();
   if (!c || !c->isActiveAndEnabled()) return;
-  auto* h = dynamic_cast<PointerHandler*>(c);
+  PointerHandler* h = p->handlerInterface;
   const PointerEvent e{pointerId, position, p->pressPosition};
   runtime().Call(*c, "OnPointerDrag", [&] { h->OnPointerDrag(e); });
 }
@@ -146,12 +146,12 @@ void UiSystem::PointerUp(int pointerId, glm::vec2 position) {
   Press* p = FindPress(pointerId);
   if (!p) return;
   const Ref<Component> owner = p->handler;
+  PointerHandler* h = p->handlerInterface;
   const PointerEvent e{pointerId, position, p->pressPosition};
   std::erase_if(presses_, [&](const Press& q) { return q.pointerId == pointerId; });
   Component* c = owner.get();
   if (!c) return;
   const bool over = Raycast(position).handlerComponent == c;
-  auto* h = dynamic_cast<PointerHandler*>(c);
   runtime().Call(*c, "OnPointerUp", [&] { h->OnPointerUp(e, over); });
 }
 

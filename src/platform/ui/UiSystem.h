@@ -63,6 +63,7 @@ class UiSystem : public System {
   struct Press {
     int pointerId = -1;
     Ref<Component> handler;
+    PointerHandler* handlerInterface = nullptr;  // the handler's PointerHandler side; valid while handler lives
     glm::vec2 pressPosition{0.0f};
   };
   struct HitItem {

@@ -236,6 +236,28 @@ TEST_F(AnimatorTest, BoolTransitionsImmediateAndAtTheClipEnd) {
   EXPECT_FALSE(animator->GetBool("Nope"));
 }
 
+// A step in the middle of a clip looks for the immediate transitions that can leave its state, and only there.
+TEST_F(AnimatorTest, MidClipStepsTakeTheImmediateTransitionsOfTheirStateOnly) {
+  animator->SetController(AnimatorController::Parse(R"({
+    "default": "idle",
+    "parameters": { "Go": "bool" },
+    "states": { "idle":   { "length": 1.0, "loop": true },
+                "walk":   { "length": 1.0, "loop": true },
+                "sprint": { "length": 1.0, "loop": true } },
+    "transitions": [ { "from": "walk", "to": "sprint", "bool": "Go" } ]
+  })", "test/walker.json"));
+  animator->SetBool("Go", true);
+  Frames(2, 0.1f);
+  EXPECT_EQ(Clip(), "idle") << "no transition leaves idle";
+  EXPECT_NEAR(Time(), 0.2f, 1e-5f);
+  animator->Play("walk");
+  Frames(1, 0.1f);
+  EXPECT_EQ(Clip(), "sprint") << "taken at the next step, mid-clip";
+  EXPECT_NEAR(Time(), 0.1f, 1e-5f);
+  Frames(1, 0.1f);
+  EXPECT_NEAR(Time(), 0.2f, 1e-5f);
+}
+
 TEST_F(AnimatorTest, EventThatPlaysAnotherStateWinsOverTheClipsNextState) {
   animator->RegisterEvent("PassEnd", *listener, [this] { animator->Play("shoot"); });
   animator->Play("pass");

@@ -1,7 +1,9 @@
 // The engine model: hook order, activity, destruction, scenes, lookups, failures and frame order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/EngineTest.h"
@@ -163,6 +165,131 @@ TEST_F(RuntimeTest, PerFrameHooksRunForEveryClassThatOverridesThem) {
   Frames(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"Overloaded.Update", "Private.Update", "Late.LateUpdate",
                                              "Late.LateUpdate", "Private.OnGUI", "Private.OnGUI"}));
+}
+
+// What is live is kept in flags updated at each change; a change made by a hook earlier in a pass must reach the
+// components later in the same pass at once, whichever of the flags it goes through.
+TEST_F(RuntimeTest, ChangesOfLivenessMidPassTakeEffectAtOnce) {
+  struct Actor : Component {
+    std::function<void()> act;
+    void Update() override {
+      if (act) std::exchange(act, nullptr)();
+    }
+  };
+  struct Counter : Component {
+    int* updates = nullptr;  // outlive the component
+    int* lateUpdates = nullptr;
+    void Update() override { ++*updates; }
+    void LateUpdate() override { ++*lateUpdates; }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(SceneObject& target, SceneObject& parent, SceneObject& closed, Counter& counter)> act;
+    bool updatesThisFrame, updatesNextFrame, activeInHierarchy;
+  };
+  const Case cases[] = {
+      {"disable the component", [](SceneObject&, SceneObject&, SceneObject&, Counter& c) { c.SetEnabled(false); },
+       false, false, true},
+      {"deactivate its object", [](SceneObject& t, SceneObject&, SceneObject&, Counter&) { t.SetActive(false); },
+       false, false, false},
+      {"deactivate its parent", [](SceneObject&, SceneObject& p, SceneObject&, Counter&) { p.SetActive(false); },
+       false, false, false},
+      {"move it under an inactive object",
+       [](SceneObject& t, SceneObject&, SceneObject& closed, Counter&) { t.transform().SetParent(&closed.transform()); },
+       false, false, false},
+      {"destroy the component",
+       [](SceneObject& t, SceneObject&, SceneObject&, Counter& c) { t.runtime().Destroy(c); }, false, false, true},
+      {"destroy its parent", [](SceneObject& t, SceneObject& p, SceneObject&, Counter&) { t.runtime().Destroy(p); },
+       false, false, true},
+      {"disable and enable again",
+       [](SceneObject&, SceneObject&, SceneObject&, Counter& c) {
+         c.SetEnabled(false);
+         c.SetEnabled(true);
+       },
+       true, true, true},
+      {"deactivate and reactivate its parent",
+       [](SceneObject&, SceneObject& p, SceneObject&, Counter&) {
+         p.SetActive(false);
+         p.SetActive(true);
+       },
+       true, true, true},
+      {"move it to the top of the scene", [](SceneObject& t, SceneObject&, SceneObject&, Counter&) {
+         t.transform().SetParent(nullptr);
+       },
+       true, true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto& actor = runtime->CreateObject("actor").AddComponent<Actor>();  // earlier in every pass
+    auto& closed = runtime->CreateObject("closed");
+    closed.SetActive(false);
+    auto& parent = runtime->CreateObject("parent");
+    auto& target = runtime->CreateObject("target", &parent.transform());
+    Ref<SceneObject> parentRef(parent), targetRef(target);
+    int updates = 0, lateUpdates = 0;
+    Ref<Counter> counter(&target.AddComponent<Counter>());
+    counter->updates = &updates;
+    counter->lateUpdates = &lateUpdates;
+    Frames(1);
+    ASSERT_EQ(updates, 1);
+    actor.act = [&] { k.act(target, parent, closed, *counter); };
+    Frames(1);
+    EXPECT_EQ(updates, k.updatesThisFrame ? 2 : 1);
+    EXPECT_EQ(lateUpdates, k.updatesThisFrame ? 2 : 1);
+    if (counter) {  // not destroyed
+      EXPECT_EQ(target.activeInHierarchy(), k.activeInHierarchy);
+      EXPECT_EQ(counter->isActiveAndEnabled(), k.updatesNextFrame);
+    }
+    Frames(1);
+    EXPECT_EQ(updates, (k.updatesThisFrame ? 2 : 1) + (k.updatesNextFrame ? 1 : 0));
+    for (const Ref<SceneObject>& o : {Ref<SceneObject>(actor.gameObject()), Ref<SceneObject>(closed), parentRef, targetRef})
+      if (o) runtime->Destroy(*o);
+    Frames(1);
+  }
+}
+
+// Each phase of the frame calls only the services whose class overrides it; these are the ways an override can
+// be hidden, and a service made during a phase still takes part in it, as it would in a pass over all services.
+struct RenderOnly : System {
+  using System::System;
+  void Render() override { calls.push_back("Render.Render"); }
+};
+struct RenderChild : RenderOnly {  // the override comes from the base class
+  using RenderOnly::RenderOnly;
+};
+struct PrivatePhases : System {
+  using System::System;
+
+ private:
+  void Animate(float) override { calls.push_back("Private.Animate"); }
+  void EndFrame() override { calls.push_back("Private.EndFrame"); }
+};
+struct MadeLater : System {
+  using System::System;
+  void BeginFrame(float) override { calls.push_back("Later.BeginFrame"); }
+  void Tween(float) override { calls.push_back("Later.Tween"); }
+};
+struct Maker : System {
+  using System::System;
+  void BeginFrame(float) override {
+    calls.push_back("Maker.BeginFrame");
+    runtime().Get<MadeLater>();
+  }
+};
+struct Idle : System {
+  using System::System;
+};
+
+TEST_F(RuntimeTest, FramePhasesRunForEveryServiceThatOverridesThem) {
+  runtime->Get<Idle>();
+  runtime->Get<RenderChild>();
+  runtime->Get<PrivatePhases>();
+  runtime->Get<Maker>();
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Maker.BeginFrame", "Later.BeginFrame", "Private.Animate",
+                                             "Later.Tween", "Render.Render", "Private.EndFrame"}));
+  EXPECT_EQ(runtime->Find<MadeLater>(), &runtime->Get<MadeLater>()) << "one service per type";
+  EXPECT_EQ(runtime->Find<RenderOnly>(), nullptr) << "a service is found by the type it was made as";
 }
 
 struct TriggerOnly : Component {
