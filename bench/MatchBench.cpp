@@ -7,6 +7,7 @@
 // apart) and the simulator's observer. SOCCER_BENCH_ALLOC_TRACE=N prints the call stacks of the first N heap
 // calls the game makes in measured frames to standard error.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -504,6 +505,34 @@ class FloorProcess {
   int out_ = -1, in_ = -1;
 };
 
+/// Keeps this process (and the floor's process, forked while it lives) on the processor it runs on, and lets it
+/// go again at the end: the live frames and their floor are timed on the same core, at the same clock speed,
+/// rather than on two cores that a busy machine may run at different speeds.
+class SameCore {
+ public:
+  SameCore() {
+    pinned_ = sched_getaffinity(0, sizeof before_, &before_) == 0;
+    const int cpu = sched_getcpu();
+    if (!pinned_ || cpu < 0) {
+      pinned_ = false;
+      return;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~SameCore() {
+    if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
+  }
+  SameCore(const SameCore&) = delete;
+  SameCore& operator=(const SameCore&) = delete;
+
+ private:
+  cpu_set_t before_;
+  bool pinned_ = false;
+};
+
 // ------------------------------------------------------------------------------------------------ benchmarks
 
 /// Live frames of an 11-a-side match played by the autopilot, interleaved in chunks with the physics floor of
@@ -512,6 +541,7 @@ class FloorProcess {
 void BM_MatchFrame(benchmark::State& state) {
   constexpr size_t kChunk = 1000;
   constexpr int kChunks = 30;
+  const SameCore sameCore;
   PilotedMatch match(LongMatch(1));
   MatchRun& run = match.run;
   for (int i = 0; i < kWarmupFrames; ++i) run.Step();

@@ -78,6 +78,15 @@ bool LevelLook(const glm::vec3& d, glm::quat& out) {
 /// The head's roll of -90 degrees (made once at start-up, so the per-frame head turn has no guard to test).
 const glm::quat kHeadRoll = eng::EulerToQuat({0.0f, 0.0f, -90.0f});
 
+/// q * kHeadRoll, from the roll's two non-zero parts (cos 45 degrees and minus the same).
+glm::quat Rolled(const glm::quat& q) {
+  const float c = kHeadRoll.w;
+  return {c * (q.w + q.z), c * (q.x - q.y), c * (q.x + q.y), c * (q.z - q.w)};
+}
+
+/// q * (a half turn about up), the turn's sign given by `up` (+1 or -1): a swap of the parts.
+glm::quat HalfTurned(const glm::quat& q, float up) { return glm::quat(-q.y, -q.z, q.w, q.x) * up; }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -249,7 +258,7 @@ void Player_Script::LateUpdate() {
                               (std::abs(rest.y) < kNoTurn || std::abs(rest.w) < kNoTurn);
   const auto rolled = [&](const glm::quat& look) {
     if (!restKeepsLevel) return eng::WithoutEulerZ(look * rest) * kHeadRoll;
-    return std::abs(rest.y) < kNoTurn ? look * kHeadRoll : look * rest * kHeadRoll;
+    return Rolled(std::abs(rest.y) < kNoTurn ? look : HalfTurned(look, rest.y < 0.0f ? -1.0f : 1.0f));
   };
   const glm::quat& bodyTurn = body.localRotation();
   if (keyed && bodyTurn.x == 0.0f && bodyTurn.z == 0.0f && body.localScale() == glm::vec3(1.0f)) {
