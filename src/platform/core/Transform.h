@@ -14,6 +14,12 @@ namespace eng {
 
 class SceneObject;
 
+namespace transform_detail {
+/// glm::normalize(q), without the root and the division when q's squared length is exactly 1: normalize would
+/// then divide by exactly 1 and give q back, bit for bit. Rotations made of unit rotations mostly are.
+inline glm::quat Unit(const glm::quat& q) { return glm::dot(q, q) == 1.0f ? q : glm::normalize(q); }
+}  // namespace transform_detail
+
 enum class Space { Self, World };
 
 class Transform {
@@ -43,7 +49,7 @@ class Transform {
   }
   const glm::quat& localRotation() const { return localRotation_; }
   void SetLocalRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(q);
+    localRotation_ = transform_detail::Unit(q);
     ++version_;
   }
   glm::vec3 localEulerAngles() const;
@@ -130,7 +136,7 @@ inline glm::vec3 Transform::position() const {
 }
 
 inline glm::quat Transform::rotation() const {
-  return parent_ ? glm::normalize(ParentRotation() * localRotation_) : localRotation_;
+  return parent_ ? transform_detail::Unit(ParentRotation() * localRotation_) : localRotation_;
 }
 
 inline void Transform::SetPosition(const glm::vec3& p) {
@@ -138,7 +144,14 @@ inline void Transform::SetPosition(const glm::vec3& p) {
   ++version_;
 }
 
-inline glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+inline glm::vec3 Transform::forward() const {
+  // rotation() * (0, 0, 1), glm's sum with its products by 0 and 1 left out. Those only ever add a zero to a
+  // term or give a zero its sign, and the sum's last step (0 + ..., 1 + ...) takes that sign off again: the
+  // same bits for any finite rotation, with a third of the work.
+  const glm::quat q = rotation();
+  return {0.0f + (q.y * q.w + q.z * q.x) * 2.0f, 0.0f + (q.z * q.y - q.x * q.w) * 2.0f,
+          1.0f + (-(q.x * q.x) - q.y * q.y) * 2.0f};
+}
 inline glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 inline glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 

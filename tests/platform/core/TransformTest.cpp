@@ -1,6 +1,9 @@
 // Transforms: axis conventions, Euler order, parenting and frame conversions.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "support/EngineTest.h"
@@ -78,6 +81,29 @@ TEST_F(TransformTest, LookRotationIsLookAtsTurn) {
   EXPECT_FALSE(LookRotation({0, 2, 0}, {0, 1, 0}, untouched)) << "along up";
   EXPECT_FALSE(LookRotation({0, 0, 0}, {0, 1, 0}, untouched)) << "no direction";
   EXPECT_EQ(untouched, glm::quat(1, 0, 0, 0));
+}
+
+// forward() and the rotation setters take short cuts that must give glm's own bits, which the match's play
+// depends on: the same turn must put a player in the same place.
+TEST_F(TransformTest, ForwardAndTheRotationSettersGiveGlmsOwnBits) {
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  std::vector<glm::quat> turns = {
+      {1, 0, 0, 0},  {-1, 0, 0, 0},   {0, 0, 1, 0},  {-0.0f, -0.0f, 1, -0.0f},  {0, 1, 0, 0}, {0, 0, 0, 1},
+      glm::angleAxis(0.3f, glm::vec3(0, 1, 0)), glm::angleAxis(-2.9f, glm::vec3(0, 1, 0)),
+      glm::normalize(glm::quat(0.4f, -0.3f, 0.8f, 0.1f)), glm::quat(1.0f, 1e-8f, -1e-8f, 0.0f)};
+  for (int i = 0; i < 200; ++i)  // unit rotations as products make them, a hair off unit length or exactly on it
+    turns.push_back(EulerToQuat({i * 7.3f, i * 13.1f - 40.0f, i % 3 == 0 ? 0.0f : i * 3.7f}));
+  auto& o = runtime->CreateObject("o");
+  auto& child = runtime->CreateObject("child", &o.transform());
+  for (const glm::quat& q : turns) {
+    o.transform().SetLocalRotation(q);
+    const glm::quat stored = o.transform().localRotation();
+    EXPECT_TRUE(same(stored, glm::normalize(q))) << q.w << " " << q.x << " " << q.y << " " << q.z;
+    EXPECT_TRUE(same(o.transform().forward(), stored * glm::vec3(0, 0, 1))) << q.w << " " << q.x << " " << q.y;
+    child.transform().SetRotation(q);
+    EXPECT_TRUE(same(child.transform().localRotation(),
+                     glm::normalize(glm::inverse(stored) * glm::normalize(q))));
+  }
 }
 
 TEST_F(TransformTest, ParentingKeepsWorldPoseAndConvertsFrames) {
