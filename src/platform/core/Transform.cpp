@@ -96,8 +96,8 @@ glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWor
 // the match asks for world poses thousands of times a frame (the most asked are inline in the header).
 
 void Transform::SetRotation(const glm::quat& q) {
-  const glm::quat n = transform_detail::Unit(q);
-  localRotation_ = parent_ ? transform_detail::Unit(glm::inverse(parent_->rotation()) * n) : n;
+  const glm::quat n = glm::normalize(q);
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * n) : n;
   ++version_;
 }
 

@@ -14,12 +14,6 @@ namespace eng {
 
 class SceneObject;
 
-namespace transform_detail {
-/// glm::normalize(q), without the root and the division when q's squared length is exactly 1: normalize would
-/// then divide by exactly 1 and give q back, bit for bit. Rotations made of unit rotations mostly are.
-inline glm::quat Unit(const glm::quat& q) { return glm::dot(q, q) == 1.0f ? q : glm::normalize(q); }
-}  // namespace transform_detail
-
 enum class Space { Self, World };
 
 class Transform {
@@ -49,7 +43,7 @@ class Transform {
   }
   const glm::quat& localRotation() const { return localRotation_; }
   void SetLocalRotation(const glm::quat& q) {
-    localRotation_ = transform_detail::Unit(q);
+    localRotation_ = glm::normalize(q);
     ++version_;
   }
   glm::vec3 localEulerAngles() const;
@@ -136,7 +130,7 @@ inline glm::vec3 Transform::position() const {
 }
 
 inline glm::quat Transform::rotation() const {
-  return parent_ ? transform_detail::Unit(ParentRotation() * localRotation_) : localRotation_;
+  return parent_ ? glm::normalize(ParentRotation() * localRotation_) : localRotation_;
 }
 
 inline void Transform::SetPosition(const glm::vec3& p) {

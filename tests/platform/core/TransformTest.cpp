@@ -83,8 +83,8 @@ TEST_F(TransformTest, LookRotationIsLookAtsTurn) {
   EXPECT_EQ(untouched, glm::quat(1, 0, 0, 0));
 }
 
-// forward() and the rotation setters take short cuts that must give glm's own bits, which the match's play
-// depends on: the same turn must put a player in the same place.
+// forward() takes a short cut that must give glm's own bits, as the setters store glm's: the match's play
+// depends on them (the same turn must put a player in the same place).
 TEST_F(TransformTest, ForwardAndTheRotationSettersGiveGlmsOwnBits) {
   const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   std::vector<glm::quat> turns = {
