@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Compare.h"
 #include "platform/core/Random.h"
 #include "platform/serial/Json.h"
 
@@ -19,14 +20,6 @@ struct TeamsFile {
   }
 };
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 eng::Material KitMaterial(const std::string& name, const std::string& color) {
   eng::Material m;
@@ -184,7 +177,7 @@ std::string FootballTeamsDataScriptable::GetPlayerName(std::string_view /*countr
 std::string FootballTeamsDataScriptable::GetAnOpponentFor(std::string_view forCountry) const {
   std::vector<const FootballTeamData*> others;
   for (const FootballTeamData& team : data)
-    if (!EqualsIgnoreCase(team.countryName, forCountry)) others.push_back(&team);
+    if (!eng::EqualsIgnoreCase(team.countryName, forCountry)) others.push_back(&team);
   if (others.empty()) return {};
   return others[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(others.size())))]->countryName;
 }

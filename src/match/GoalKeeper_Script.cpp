@@ -1,7 +1,6 @@
 #include "match/GoalKeeper_Script.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "data/AvatarManager.h"
 #include "data/HandOver.h"
@@ -9,6 +8,7 @@
 #include "match/InGameState_Script.h"
 #include "match/Sphere.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Compare.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Physics.h"
 
@@ -17,16 +17,6 @@ namespace {
 constexpr std::size_t kClipNameRoom = 32;  // characters: "goalkeeper_serve_high_hand" and the rest fit
 constexpr float kStraightSteer = 1e-3f;  // sine of the bearing below which a target counts as straight behind
 
-/// std::tolower of the "C" locale the game runs in (it never sets another), without a library call per letter.
-constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a == b) return true;  // the usual case: the clip has the very name asked for
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
 
 /// The director on the main camera (the scene's, also before it has published itself).
 InGameState_Script* FindDirector(eng::Runtime& rt) {
@@ -50,7 +40,7 @@ bool GoalKeeper_Script::IsPlaying(std::string_view animationName) {
     return false;
   }
   const std::string* clip = QueryFirstClip(*a, m_CurrentClipInfo, m_ClipName);
-  return clip && EqualsIgnoreCase(*clip, animationName);
+  return clip && eng::EqualsIgnoreCase(*clip, animationName);
 }
 
 float GoalKeeper_Script::ClipAge() const { return static_cast<float>(eng::Time::time()) - lastPlayedTime; }
@@ -219,7 +209,7 @@ void GoalKeeper_Script::FaceFlat(const glm::vec3& target) {
   // LookAt toward a point level with the keeper depends on nothing but the target and the keeper's position (for
   // an object at the root): with the transform untouched since the last turn to the same point, the turn would
   // write the very same rotation again.
-  if (faced_ && !t.parent() && t.version() == facedVersion_ && std::memcmp(&target, &facedTarget_, sizeof target) == 0)
+  if (faced_ && !t.parent() && t.version() == facedVersion_ && eng::SameBits(target, facedTarget_))
     return;
   t.LookAt(target);
   faced_ = true;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Compare.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Mesh.h"
@@ -111,7 +111,7 @@ void NetBulge::Bender::BuildRuns(const eng::Mesh& mesh, const std::vector<glm::v
       run.normal = normal;
       run.lowest = std::numeric_limits<double>::infinity();
       run.normalSize = std::max({std::abs(normal.x), std::abs(normal.y), std::abs(normal.z)});
-      for (; i < n && std::memcmp(&mesh.normals[i], &normal, sizeof normal) == 0; ++i) {
+      for (; i < n && eng::SameBits(mesh.normals[i], normal); ++i) {
         const glm::dvec3 p0(rest[i]);
         run.lowest = std::min(run.lowest, glm::dot(p0, glm::dvec3(normal)));
         run.reach = std::max(run.reach, std::abs(p0.x) + std::abs(p0.y) + std::abs(p0.z));
@@ -152,7 +152,7 @@ void NetBulge::Bender::Flush(eng::MeshFilter& net, const std::vector<glm::vec3>&
   // vertices are that flush's bend, and the runs made from its normals still hold.
   const bool asLeft = shown_ && restStamp_ == shownStamp_ && mesh.version == shownVersion_;
   // Bit for bit the same ball position on the same net gives the same vertices, already in the mesh.
-  if (asLeft && std::memcmp(&pendingBall_, &shownBall_, sizeof(glm::vec3)) == 0) return;
+  if (asLeft && eng::SameBits(pendingBall_, shownBall_)) return;
   const std::size_t n = std::min(mesh.vertices.size(), rest.size());
   const bool hasNormals = mesh.normals.size() >= n;
   if (!asLeft) BuildRuns(mesh, rest, n, hasNormals);

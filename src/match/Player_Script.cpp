@@ -1,9 +1,7 @@
 #include "match/Player_Script.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "data/AvatarManager.h"
 #include "data/GameData.h"
@@ -13,6 +11,7 @@
 #include "match/Sphere.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Compare.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Physics.h"
 
@@ -21,30 +20,12 @@ namespace {
 constexpr float kTiny = 1e-5f;
 constexpr float kStraightSteer = 1e-3f;  // sine of the bearing below which a target counts as dead ahead or behind
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 /// a == b for the short state names: a length test and a plain loop over a few letters, where a call to memcmp
 /// would cost more than the compare (the computer players ask for their state every frame).
 bool SameName(const std::string& a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < b.size(); ++i)
     if (a[i] != b[i]) return false;
-  return true;
-}
-
-/// Component by component, bit for bit (so +0 and -0 differ): a kept input counts as the same only when it
-/// gives the same result.
-template <class V>
-bool SameBits(const V& a, const V& b) {
-  for (glm::length_t i = 0; i < V::length(); ++i)
-    if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
-  return true;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
 }
 
@@ -104,7 +85,7 @@ void Player_Script::anim(std::string_view toPlay) {
 
 bool Player_Script::IsPlaying(std::string_view animationName) {
   const std::string* clip = PlayingClip();
-  return clip && EqualsIgnoreCase(*clip, animationName);
+  return clip && eng::EqualsIgnoreCase(*clip, animationName);
 }
 
 const std::string* Player_Script::PlayingClip() {
@@ -206,7 +187,7 @@ void Player_Script::Update() {
     case Player_State::MOVE_AUTOMATIC: Case_MoveAutomatic(dt); break;
     case Player_State::ONE_STEP_BACK: Case_OneStepBack(dt); break;
     case Player_State::STOLE_BALL: Case_StoleBall(dt); break;
-    case Player_State::OPONENT_ATTACK: Case_Oponent_Attack(); break;
+    case Player_State::OPONENT_ATTACK: Case_Oponent_Attack(dt); break;
     case Player_State::PICK_BALL: Case_PickBall(dt); break;
     case Player_State::CHANGE_DIRECTION: Case_ChangeDirection(); break;
     case Player_State::THROW_BAND:
@@ -235,7 +216,8 @@ void Player_Script::LateUpdate() {
   HeadTurnKey& key = headTurn_;
   const bool keyed = !body.parent() && h.parent() == &body;
   if (keyed && key.kept && key.headSerial == head->serial() && key.bodyVersion == body.version() &&
-      key.headVersion == h.version() && SameBits(key.ball, ballPosition) && SameBits(key.rest, initialRotation))
+      key.headVersion == h.version() && eng::SameBits(key.ball, ballPosition) &&
+      eng::SameBits(key.rest, initialRotation))
     return;
   key.kept = false;
   const auto keep = [&] {
@@ -333,7 +315,7 @@ void Player_Script::LookAtFlat(const glm::vec3& point) {
   }
   // A player standing still, facing a ball that lies still, would set the same rotation every frame.
   const bool root = !t.parent();
-  if (root && flatLook_.bodyVersion == t.version() && SameBits(flatLook_.look, look)) return;
+  if (root && flatLook_.bodyVersion == t.version() && eng::SameBits(flatLook_.look, look)) return;
   t.SetRotation(look);
   if (root) flatLook_ = {t.version(), look};
 }
@@ -392,12 +374,12 @@ void Player_Script::Case_Controlling() {
     const std::string_view start = carrying ? "start_ball" : "start";
     float b = 5.0f;
     const std::string* clip = PlayingClip();
-    if (clip && EqualsIgnoreCase(*clip, "repose")) {
+    if (clip && eng::EqualsIgnoreCase(*clip, "repose")) {
       anim(start);
       b = 1.0f;
       clip = PlayingClip();
     }
-    if (!clip || !EqualsIgnoreCase(*clip, start)) anim(carrying ? "run_ball" : "run");
+    if (!clip || !eng::EqualsIgnoreCase(*clip, start)) anim(carrying ? "run_ball" : "run");
 
     // Steer relative to the camera, which carries the director.
     const InGameState_Script* director = inGame ? inGame.get() : inGameScript.get();
@@ -596,8 +578,7 @@ void Player_Script::Case_StoleBall(float dt) {
   MoveForward(4.5f * StaminaFactor() * Speed, dt);
 }
 
-void Player_Script::Case_Oponent_Attack() {
-  const float dt = eng::Time::deltaTime();
+void Player_Script::Case_Oponent_Attack(float dt) {
   actualVelocityPlayer = transform().forward() * (5.0f * dt);
   anim("run_ball");
   eng::SceneObject* goal = goalPosition.get();

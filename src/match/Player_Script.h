@@ -103,7 +103,7 @@ class Player_Script final : public eng::Component {
   /// Dresses the body in the kit of the player's country (user's side by tag, else the opponent's).
   void HandleDress();
   void Case_Controlling();
-  void Case_Oponent_Attack();
+  void Case_Oponent_Attack(float dt);
   /// True as soon as one member of the list lies in front of this player.
   bool NoOneInFront(const std::vector<eng::Ref<eng::SceneObject>>& team_players) const;
   /// stamina / 100 limited to 0.3..1.

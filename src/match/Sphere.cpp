@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "match/InGameState_Script.h"
 #include "match/Player_Script.h"
+#include "platform/core/Compare.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Joystick.h"
@@ -315,5 +315,5 @@ void Sphere::LateUpdate() {
   st.SetPosition({p.x, 0.35f, p.z});
   // Unturned: a root shadow already unturned stays so (SetRotation would store the same identity).
   const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
-  if (st.parent() || std::memcmp(&st.localRotation(), &unturned, sizeof unturned) != 0) st.SetRotation(unturned);
+  if (st.parent() || !eng::SameBits(st.localRotation(), unturned)) st.SetRotation(unturned);
 }

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/core/Compare.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/ShapeMath.h"
@@ -811,20 +811,15 @@ struct PhysicsWorld::Impl {
     for (const Transform* t = &c.owner->transform(); t; t = t->parent(), ++k) {
       if (k == end || k->transform != t) return false;
       if (k->version == t->version()) continue;
-      if (!Same(k->scale, t->localScale())) return false;
+      if (!SameBits(k->scale, t->localScale())) return false;
       if (t == carrier) {
-        if (t->parent() && !Same(k->rotation, t->localRotation())) return false;
-      } else if (!Same(k->position, t->localPosition()) || !Same(k->rotation, t->localRotation())) {
+        if (t->parent() && !SameBits(k->rotation, t->localRotation())) return false;
+      } else if (!SameBits(k->position, t->localPosition()) || !SameBits(k->rotation, t->localRotation())) {
         return false;
       }
       k->version = t->version();
     }
     return k == end;
-  }
-
-  template <class T>
-  static bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
   }
 
   static void StoreKey(ColliderNative& c) {
@@ -1164,7 +1159,7 @@ struct PhysicsWorld::Impl {
       if (cp->body && !cp->trigger && cp->nearTriggers.capacity() < triggerSlots.size())
         cp->nearTriggers.reserve(triggerSlots.size());
     const auto same = [](const Slot& a, const Slot& b) {
-      return a.collider == b.collider && a.id == b.id && Same(a.lo, b.lo) && Same(a.hi, b.hi);
+      return a.collider == b.collider && a.id == b.id && SameBits(a.lo, b.lo) && SameBits(a.hi, b.hi);
     };
     if (!std::equal(triggerSlots.begin(), triggerSlots.end(), lastTriggers.begin(), lastTriggers.end(), same)) {
       ++triggerEpoch;
@@ -1195,7 +1190,7 @@ struct PhysicsWorld::Impl {
         const glm::quat rotation = ToGlm(b.moveRotation);
         const glm::vec3 to = ToGlm(b.moveTo), from = b.teleport ? to : ToGlm(b.moveFrom);
         for (ColliderNative* c : b.solids) {
-          if (!c->liveValid || !Same(c->liveTurn, b.moveRotation)) {
+          if (!c->liveValid || !SameBits(c->liveTurn, b.moveRotation)) {
             c->live = c->shape;
             c->live.rotation = rotation * c->childRotation;
             c->liveOffset = rotation * c->childPosition;
