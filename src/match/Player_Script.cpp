@@ -38,24 +38,6 @@ float Now() { return static_cast<float>(eng::Time::time()); }
 
 bool IsUserTeam(const eng::SceneObject& object) { return object.CompareTag("PlayerTeam1"); }
 
-/// The turn that points forward along d with the right axis level (LookAt's with world up), built from the
-/// half angles of its yaw and pitch: the head turn runs for every player every frame, and this is shorter than
-/// going through a rotation matrix. False when d is (nearly) vertical.
-bool LevelLook(const glm::vec3& d, glm::quat& out) {
-  const float level2 = d.x * d.x + d.z * d.z;
-  if (level2 < 1e-10f) return false;
-  const float level = std::sqrt(level2);
-  const float length = std::sqrt(level2 + d.y * d.y);
-  // (cos, sin) of half the yaw, from (1 + cos yaw, sin yaw) or, facing backwards, (sin yaw, 1 - cos yaw).
-  glm::vec2 yaw = d.z >= 0.0f ? glm::vec2(level + d.z, d.x) : glm::vec2(d.x, level - d.z) * (d.x < 0.0f ? -1.0f : 1.0f);
-  yaw /= std::sqrt(yaw.x * yaw.x + yaw.y * yaw.y);
-  // Half the pitch (a positive pitch looks down): cos pitch = level / length, sin pitch = -d.y / length.
-  glm::vec2 pitch(length + level, -d.y);
-  pitch /= std::sqrt(pitch.x * pitch.x + pitch.y * pitch.y);
-  out = glm::quat(yaw.x * pitch.x, yaw.x * pitch.y, yaw.y * pitch.x, -yaw.y * pitch.y);  // yaw * pitch
-  return true;
-}
-
 /// The head's roll of -90 degrees (made once at start-up, so the per-frame head turn has no guard to test).
 const glm::quat kHeadRoll = eng::EulerToQuat({0.0f, 0.0f, -90.0f});
 
@@ -247,7 +229,7 @@ void Player_Script::LateUpdate() {
     // The usual case: a body turned about up only. Such a turn keeps the ground level and leaves the Euler x and
     // z alone, so the head's turn worked out in the body's own frame is its local turn: no world pose is needed.
     glm::quat look;
-    if (LevelLook(ballInBody + glm::vec3(0.0f, 1.0f, 0.0f) - h.localPosition(), look)) {
+    if (eng::UprightLook(ballInBody + glm::vec3(0.0f, 1.0f, 0.0f) - h.localPosition(), look)) {
       h.SetLocalRotation(rolled(look));
       return keep();
     }
@@ -260,9 +242,9 @@ void Player_Script::LateUpdate() {
   const glm::vec3 target = ballPosition + glm::vec3(0.0f, 1.0f, 0.0f);
   if (glm::length(target - headPosition) <= kTiny) return keep();
   glm::quat look;
-  const bool level = LevelLook(target - headPosition, look);
+  const bool level = eng::UprightLook(target - headPosition, look);
   if (!level) {
-    h.LookAt(target);  // straight up or down: LookAt keeps the head's current right axis
+    h.LookAt(target);  // straight up or down, say: LookAt keeps the head's current right axis
     look = h.rotation();
   }
   h.SetLocalRotation(glm::conjugate(parentRotation) * rolled(look));  // world rotations are unit: conjugate = inverse
@@ -305,11 +287,10 @@ void Player_Script::LookAtFlat(const glm::vec3& point) {
   const glm::vec3 p = t.position();
   const glm::vec3 flat(point.x, p.y, point.z);
   const glm::vec3 direction = flat - p;
-  if (glm::length(direction) <= kTiny) return;
-  // LookAt's turn, from the position at hand; it only ever fails here for a point straight above or below,
-  // where LookAt has its own answer.
+  if (direction.x * direction.x + direction.z * direction.z <= kTiny * kTiny) return;
+  // LookAt's turn, from the position at hand; only a point absurdly far away needs LookAt's own answer.
   glm::quat look;
-  if (!eng::LookRotation(direction, glm::vec3(0.0f, 1.0f, 0.0f), look)) {
+  if (!eng::UprightLook(direction, look)) {
     t.LookAt(flat);
     return;
   }

@@ -166,6 +166,11 @@ glm::vec3 QuatToEuler(const glm::quat& q);
 /// The rotation whose forward axis points along direction and whose up is as close to worldUp as possible
 /// (LookAt's); false, leaving out untouched, when direction is zero or runs along worldUp.
 bool LookRotation(const glm::vec3& direction, const glm::vec3& worldUp, glm::quat& out);
+/// LookRotation(direction, up) times a positive scale, which the rotation setters take off with their normalize:
+/// the turn about world up that the match asks for every frame, without a normalize of its own. False, leaving
+/// scaled untouched, when direction runs (nearly) along up, or is too short or too long for the scale to stay
+/// well within float's range; LookRotation still has an answer for those that are not vertical.
+bool UprightLook(const glm::vec3& direction, glm::quat& scaled);
 /// The rotation with the Euler x and y of q and an Euler z of 0: EulerToQuat({e.x, e.y, 0}) for
 /// e = QuatToEuler(q), up to rounding and sign, mostly without trigonometry. Times EulerToQuat({0, 0, z})
 /// it gives the Euler angles (e.x, e.y, z).

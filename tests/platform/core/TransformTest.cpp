@@ -83,6 +83,37 @@ TEST_F(TransformTest, LookRotationIsLookAtsTurn) {
   EXPECT_EQ(untouched, glm::quat(1, 0, 0, 0));
 }
 
+// The turn about world up built from half angles: forward along the direction, right axis level and up above
+// the ground, facing every quadrant, backwards, up and down, and level exactly; the directions it refuses.
+TEST_F(TransformTest, UprightLookPointsForwardWithALevelRightAxis) {
+  const glm::vec3 directions[] = {{0, 0, 1},   {0, 0, -1},     {1, 0, 0},    {-1, 0, 0},   {3, 0, 4},
+                                  {-3, 0, -4}, {2, -1, 5},     {-2, 4, -5},  {0.5f, -3, 0}, {-6, 0.1f, 1e-3f},
+                                  {1e-3f, 0, -2}, {-1e-3f, 0, -2}, {40, -2, -70}};
+  for (const glm::vec3& d : directions) {
+    glm::quat scaled;
+    ASSERT_TRUE(UprightLook(d, scaled)) << d.x << "," << d.y << "," << d.z;
+    const glm::quat q = glm::normalize(scaled);
+    ExpectVec(q * glm::vec3(0, 0, 1), glm::normalize(d));
+    EXPECT_NEAR((q * glm::vec3(1, 0, 0)).y, 0.0f, 1e-6f) << "no roll";
+    EXPECT_GT((q * glm::vec3(0, 1, 0)).y, 0.0f) << "up stays above the ground";
+    glm::quat unit;
+    ASSERT_TRUE(LookRotation(d, {0, 1, 0}, unit));
+    EXPECT_NEAR(std::abs(glm::dot(unit, q)), 1.0f, 1e-6f);
+  }
+  // Straight up or down, no direction, or a length whose scale would leave float's range.
+  glm::quat untouched(1, 0, 0, 0);
+  for (const glm::vec3& d : {glm::vec3(0, 2, 0), glm::vec3(1e-7f, -1, 0), glm::vec3(0), glm::vec3(1e-5f, 0, 0),
+                             glm::vec3(1e9f, 0, 0)})
+    EXPECT_FALSE(UprightLook(d, untouched)) << d.x << "," << d.y << "," << d.z;
+  EXPECT_EQ(untouched, glm::quat(1, 0, 0, 0));
+  // LookRotation still turns toward a direction that is short or long but not vertical.
+  for (const glm::vec3& d : {glm::vec3(1e-5f, 0, 0), glm::vec3(-1e9f, 0, 1e9f)}) {
+    glm::quat q;
+    ASSERT_TRUE(LookRotation(d, {0, 1, 0}, q));
+    ExpectVec(q * glm::vec3(0, 0, 1), glm::normalize(glm::dvec3(d)));
+  }
+}
+
 // forward() takes a short cut that must give glm's own bits, as the setters store glm's: the match's play
 // depends on them (the same turn must put a player in the same place).
 TEST_F(TransformTest, ForwardAndTheRotationSettersGiveGlmsOwnBits) {
