@@ -535,83 +535,115 @@ class SameCore {
 
 // ------------------------------------------------------------------------------------------------ benchmarks
 
-/// Live frames of an 11-a-side match played by the autopilot, interleaved in chunks with the physics floor of
+/// What the live frames of BM_MatchFrame gathered, over every match it played.
+struct FrameSamples {
+  std::vector<double> frames, floors, pilot;
+  std::uint64_t heapCalls = 0, heapFrames = 0, allocatingFrames = 0, steps = 0, storeCalls = 0;
+  size_t colliders = 0;
+};
+
+/// Live frames of one 11-a-side match played by the autopilot, interleaved in chunks with the physics floor of
 /// the very same frames: each chunk of live frames is recorded, then its physics steps are replayed through the
-/// bare world. The game's frame leaves the autopilot's time out; the medians make frame_over_floor.
-void BM_MatchFrame(benchmark::State& state) {
+/// bare world. The game's frame leaves the autopilot's time out. False, with the reason, when the floor failed.
+bool SampleMatch(std::uint64_t seed, int chunks, FrameSamples& out, const char*& error) {
   constexpr size_t kChunk = 1000;
-  constexpr int kChunks = 30;
-  const SameCore sameCore;
-  PilotedMatch match(LongMatch(1));
+  PilotedMatch match(LongMatch(seed));
   MatchRun& run = match.run;
   for (int i = 0; i < kWarmupFrames; ++i) run.Step();
   eng::Runtime& rt = run.runtime();
   eng::PhysicsWorld& physics = rt.Get<eng::PhysicsWorld>();
   PhysicsRecorder recorder(rt);
   recorder.Reserve(kChunk);
+  out.colliders = recorder.colliders();
   FloorProcess floor;
   if (!floor.Start(recorder)) {
-    state.SkipWithError("the floor's process did not start");
-    return;
+    error = "the floor's process did not start";
+    return false;
   }
-  std::vector<double> frames, floors, pilot, micros;
-  frames.reserve(kChunk * kChunks);
-  floors.reserve(kChunk * kChunks);
-  pilot.reserve(kChunk * kChunks);
-  std::uint64_t heapCalls = 0, heapFrames = 0, allocatingFrames = 0, steps = 0, storeCalls = 0;
+  std::vector<double> micros;
+  // Chunk 0 warms both worlds and is not counted.
+  for (int chunk = 0; chunk <= chunks; ++chunk) {
+    recorder.Clear();
+    recorder.Capture(0);
+    const bool counted = chunk > 0;
+    calls::SetTracing(counted);
+    for (size_t i = 0; i < kChunk; ++i) {
+      const std::uint64_t stepsBefore = physics.steps();
+      const double pilotBefore = match.pilot->seconds();
+      const std::uint64_t heapBefore = calls::GameHeap(), storeBefore = calls::StoreHeap();
+      const auto t0 = Clock::now();
+      rt.Frame(kFrameTime);
+      const auto t1 = Clock::now();
+      const std::uint64_t heap = calls::GameHeap() - heapBefore;
+      if (counted) out.storeCalls += calls::StoreHeap() - storeBefore;
+      const double pilotUs = (match.pilot->seconds() - pilotBefore) * 1e6;
+      const int took = static_cast<int>(physics.steps() - stepsBefore);
+      if (counted) {
+        out.frames.push_back(Micros(t0, t1) - pilotUs);
+        out.pilot.push_back(pilotUs);
+        out.heapCalls += heap;
+        out.allocatingFrames += heap != 0;
+        ++out.heapFrames;
+        out.steps += static_cast<std::uint64_t>(took);
+      }
+      recorder.Capture(took);
+    }
+    calls::SetTracing(false);
+    if (!floor.Replay(recorder.chunk(), micros)) {
+      error = "the floor's process failed";
+      return false;
+    }
+    if (counted) out.floors.insert(out.floors.end(), micros.begin(), micros.end());
+  }
+  return true;
+}
+
+/// The live frames of five matches (seeds 1-5, so no one match's course decides the figure) against the
+/// physics floor of the very same frames; the medians over all of them make frame_over_floor.
+void BM_MatchFrame(benchmark::State& state) {
+  constexpr std::uint64_t kSeeds = 5;
+  constexpr int kChunksPerMatch = 10;
+  const SameCore sameCore;
+  FrameSamples s;
+  s.frames.reserve(kSeeds * kChunksPerMatch * 1000);
+  s.floors.reserve(kSeeds * kChunksPerMatch * 1000);
+  s.pilot.reserve(kSeeds * kChunksPerMatch * 1000);
+  std::vector<double> ratios;
   const std::uint64_t harnessBefore = calls::HarnessHeap();
   for (auto _ : state) {
-    // Chunk 0 warms both worlds and is not counted.
-    for (int chunk = 0; chunk <= kChunks; ++chunk) {
-      recorder.Clear();
-      recorder.Capture(0);
-      const bool counted = chunk > 0;
-      calls::SetTracing(counted);
-      for (size_t i = 0; i < kChunk; ++i) {
-        const std::uint64_t stepsBefore = physics.steps();
-        const double pilotBefore = match.pilot->seconds();
-        const std::uint64_t heapBefore = calls::GameHeap(), storeBefore = calls::StoreHeap();
-        const auto t0 = Clock::now();
-        rt.Frame(kFrameTime);
-        const auto t1 = Clock::now();
-        const std::uint64_t heap = calls::GameHeap() - heapBefore;
-        if (counted) storeCalls += calls::StoreHeap() - storeBefore;
-        const double pilotUs = (match.pilot->seconds() - pilotBefore) * 1e6;
-        const int took = static_cast<int>(physics.steps() - stepsBefore);
-        if (counted) {
-          frames.push_back(Micros(t0, t1) - pilotUs);
-          pilot.push_back(pilotUs);
-          heapCalls += heap;
-          allocatingFrames += heap != 0;
-          ++heapFrames;
-          steps += static_cast<std::uint64_t>(took);
-        }
-        recorder.Capture(took);
-      }
-      calls::SetTracing(false);
-      if (!floor.Replay(recorder.chunk(), micros)) {
-        state.SkipWithError("the floor's process failed");
+    for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+      const size_t first = s.frames.size();
+      const char* error = nullptr;
+      if (!SampleMatch(seed, kChunksPerMatch, s, error)) {
+        state.SkipWithError(error);
         return;
       }
-      if (counted) floors.insert(floors.end(), micros.begin(), micros.end());
+      const std::vector<double> frames(s.frames.begin() + static_cast<std::ptrdiff_t>(first), s.frames.end());
+      const std::vector<double> floors(s.floors.begin() + static_cast<std::ptrdiff_t>(first), s.floors.end());
+      const double floor = Median(floors);
+      ratios.push_back(floor > 0 ? Median(frames) / floor : 0);
     }
   }
-  gFigures.frameUs = Median(frames);
-  gFigures.floorUs = Median(floors);
-  gFigures.measuredFrames += heapFrames;
-  gFigures.gameHeapCalls += heapCalls;
-  gFigures.storeHeapCalls += storeCalls;
+  gFigures.frameUs = Median(s.frames);
+  gFigures.floorUs = Median(s.floors);
+  gFigures.measuredFrames += s.heapFrames;
+  gFigures.gameHeapCalls += s.heapCalls;
+  gFigures.storeHeapCalls += s.storeCalls;
   state.counters["frame_us"] = gFigures.frameUs;
   state.counters["floor_us"] = gFigures.floorUs;
-  state.counters["frame_mean_us"] = Mean(frames);
-  state.counters["floor_mean_us"] = Mean(floors);
-  state.counters["pilot_us"] = Median(pilot);
-  state.counters["steps_per_frame"] = frames.empty() ? 0 : static_cast<double>(steps) / static_cast<double>(frames.size());
-  state.counters["colliders"] = static_cast<double>(recorder.colliders());
-  state.counters["heap_calls"] = static_cast<double>(heapCalls);
-  state.counters["store_heap_calls"] = static_cast<double>(storeCalls);
+  state.counters["frame_mean_us"] = Mean(s.frames);
+  state.counters["floor_mean_us"] = Mean(s.floors);
+  // Each match's own ratio, for the spread between matches.
+  state.counters["match_ratio_min"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+  state.counters["match_ratio_max"] = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
+  state.counters["pilot_us"] = Median(s.pilot);
+  state.counters["steps_per_frame"] =
+      s.frames.empty() ? 0 : static_cast<double>(s.steps) / static_cast<double>(s.frames.size());
+  state.counters["colliders"] = static_cast<double>(s.colliders);
+  state.counters["heap_calls"] = static_cast<double>(s.heapCalls);
+  state.counters["store_heap_calls"] = static_cast<double>(s.storeCalls);
   // Frames in which the game called the heap at all, out of all measured frames.
-  state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+  state.counters["allocating_frames"] = static_cast<double>(s.allocatingFrames);
   state.counters["harness_heap_calls"] = static_cast<double>(calls::HarnessHeap() - harnessBefore);
 }
 BENCHMARK(BM_MatchFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
