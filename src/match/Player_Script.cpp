@@ -50,6 +50,36 @@ glm::quat Rolled(const glm::quat& q) {
 /// q * (a half turn about up), the turn's sign given by `up` (+1 or -1): a swap of the parts.
 glm::quat HalfTurned(const glm::quat& q, float up) { return glm::quat(-q.y, -q.z, q.w, q.x) * up; }
 
+// A player's body sits at the root, unscaled, and only ever turns about up in play: its rotation is (w, 0, y, 0).
+// For such a pose the paths below leave out glm's products by the zero parts. Those products only add a zero to
+// a term or give a zero its sign, so the results have the same bits as the general math, but for the sign of a
+// result that is exactly zero. Any other pose takes the general math.
+
+/// Whether t is at the root, unscaled and turned about up alone.
+bool Upright(const eng::Transform& t) {
+  const glm::quat& q = t.localRotation();
+  return !t.parent() && q.x == 0.0f && q.z == 0.0f && t.localScale() == glm::vec3(1.0f);
+}
+
+/// t.InverseTransformPoint(world) for an upright t: conjugate(q) * (world - position) with q = (w, 0, y, 0).
+glm::vec3 UprightLocal(const eng::Transform& t, const glm::vec3& world) {
+  const glm::quat& q = t.localRotation();
+  const glm::vec3 v = world - t.localPosition();
+  return {v.x - ((q.y * v.z) * q.w + q.y * (q.y * v.x)) * 2.0f, v.y,
+          v.z + ((q.y * v.x) * q.w - q.y * (q.y * v.z)) * 2.0f};
+}
+
+/// t.InverseTransformPoint(world), upright or not.
+glm::vec3 BodyLocal(const eng::Transform& t, const glm::vec3& world) {
+  return Upright(t) ? UprightLocal(t, world) : t.InverseTransformPoint(world);
+}
+
+/// t.forward() for an upright t.
+glm::vec3 UprightForward(const eng::Transform& t) {
+  const glm::quat& q = t.localRotation();
+  return {(q.y * q.w) * 2.0f, 0.0f, 1.0f - (q.y * q.y) * 2.0f};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -211,7 +241,8 @@ void Player_Script::LateUpdate() {
     key.ball = ballPosition;
     key.rest = initialRotation;
   };
-  const glm::vec3 ballInBody = body.InverseTransformPoint(ballPosition);
+  const bool upright = keyed && Upright(body);
+  const glm::vec3 ballInBody = upright ? UprightLocal(body, ballPosition) : body.InverseTransformPoint(ballPosition);
   if (ballInBody.z <= 0.0f) return keep();
   // The head takes the Euler angles (their x, their y, -90) of the look from the head at the point above the
   // ball, turned by the rest turn. A look has no roll (its right axis is level), so with the usual rest turn of
@@ -224,8 +255,7 @@ void Player_Script::LateUpdate() {
     if (!restKeepsLevel) return eng::WithoutEulerZ(look * rest) * kHeadRoll;
     return Rolled(std::abs(rest.y) < kNoTurn ? look : HalfTurned(look, rest.y < 0.0f ? -1.0f : 1.0f));
   };
-  const glm::quat& bodyTurn = body.localRotation();
-  if (keyed && bodyTurn.x == 0.0f && bodyTurn.z == 0.0f && body.localScale() == glm::vec3(1.0f)) {
+  if (upright) {
     // The usual case: a body turned about up only. Such a turn keeps the ground level and leaves the Euler x and
     // z alone, so the head's turn worked out in the body's own frame is its local turn: no world pose is needed.
     glm::quat look;
@@ -260,7 +290,7 @@ bool Player_Script::OwnsBall() const {
 }
 
 inline float Player_Script::SteerTo(const glm::vec3& target, float* distance, float* localZ) const {
-  const glm::vec3 local = transform().InverseTransformPoint(target);
+  const glm::vec3 local = BodyLocal(transform(), target);
   const float d = glm::length(local);
   if (distance) *distance = d;
   if (localZ) *localZ = local.z;
@@ -274,12 +304,20 @@ inline void Player_Script::TurnBy(float degrees) {
   // Rotate(up, degrees, Space::Self) with the axis already of unit length: the same turn, made here.
   if (degrees == 0.0f) return;
   eng::Transform& t = transform();
-  t.SetLocalRotation(t.localRotation() * glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+  const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));  // (c, 0, s, 0)
+  const glm::quat& q = t.localRotation();
+  if (q.x == 0.0f && q.z == 0.0f) {
+    // Two turns about up make one: glm's product with the terms of the zero parts left out.
+    t.SetLocalRotation(glm::quat(q.w * turn.w - q.y * turn.y, 0.0f, q.w * turn.y + q.y * turn.w, 0.0f));
+    return;
+  }
+  t.SetLocalRotation(q * turn);
 }
 
 inline void Player_Script::MoveForward(float speed, float dt) {
   eng::Transform& t = transform();
-  t.SetPosition(t.position() + t.forward() * (speed * dt));
+  const glm::vec3 forward = Upright(t) ? UprightForward(t) : t.forward();
+  t.SetPosition(t.position() + forward * (speed * dt));
 }
 
 void Player_Script::LookAtFlat(const glm::vec3& point) {
@@ -325,7 +363,7 @@ void Player_Script::IncrementShootCount() {
 
 bool Player_Script::NoOneInFront(const std::vector<eng::Ref<eng::SceneObject>>& team_players) const {
   for (const auto& member : team_players) {
-    if (member && transform().InverseTransformPoint(member->transform().position()).z > 0.0f) return true;
+    if (member && BodyLocal(transform(), member->transform().position()).z > 0.0f) return true;
   }
   return false;
 }
