@@ -1,7 +1,9 @@
 #include "match/Player_Script.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "data/AvatarManager.h"
 #include "data/GameData.h"
@@ -55,10 +57,19 @@ glm::quat HalfTurned(const glm::quat& q, float up) { return glm::quat(-q.y, -q.z
 // a term or give a zero its sign, so the results have the same bits as the general math, but for the sign of a
 // result that is exactly zero. Any other pose takes the general math.
 
+/// q.x == 0 && q.z == 0 (either sign) by their bits: two float compares that take three instructions each, and
+/// this path runs for every player several times a frame.
+bool TurnsAboutUpAlone(const glm::quat& q) {
+  return ((std::bit_cast<std::uint32_t>(q.x) | std::bit_cast<std::uint32_t>(q.z)) << 1) == 0;
+}
+
 /// Whether t is at the root, unscaled and turned about up alone.
 bool Upright(const eng::Transform& t) {
-  const glm::quat& q = t.localRotation();
-  return !t.parent() && q.x == 0.0f && q.z == 0.0f && t.localScale() == glm::vec3(1.0f);
+  constexpr std::uint32_t kOne = std::bit_cast<std::uint32_t>(1.0f);
+  const glm::vec3& s = t.localScale();
+  return !t.parent() && TurnsAboutUpAlone(t.localRotation()) &&
+         ((std::bit_cast<std::uint32_t>(s.x) ^ kOne) | (std::bit_cast<std::uint32_t>(s.y) ^ kOne) |
+          (std::bit_cast<std::uint32_t>(s.z) ^ kOne)) == 0;
 }
 
 /// t.InverseTransformPoint(world) for an upright t: conjugate(q) * (world - position) with q = (w, 0, y, 0).
@@ -232,18 +243,31 @@ void Player_Script::LateUpdate() {
       eng::SameBits(key.rest, initialRotation))
     return;
   key.kept = false;
-  const auto keep = [&] {
-    if (!keyed) return;
-    key.kept = true;
-    key.headSerial = head->serial();
-    key.bodyVersion = body.version();
-    key.headVersion = h.version();
-    key.ball = ballPosition;
-    key.rest = initialRotation;
-  };
-  const bool upright = keyed && Upright(body);
-  const glm::vec3 ballInBody = upright ? UprightLocal(body, ballPosition) : body.InverseTransformPoint(ballPosition);
-  if (ballInBody.z <= 0.0f) return keep();
+  if (keyed && Upright(body)) {
+    // The usual case: a body turned about up only. Such a turn keeps the ground level and leaves the Euler x and
+    // z alone, so the head's turn worked out in the body's own frame is its local turn: no world pose is needed.
+    const glm::vec3 ballInBody = UprightLocal(body, ballPosition);
+    if (ballInBody.z <= 0.0f) return KeepHeadTurn(*head, ballPosition);
+    glm::quat look;
+    if (eng::UprightLook(ballInBody + glm::vec3(0.0f, 1.0f, 0.0f) - h.localPosition(), look)) {
+      h.SetLocalRotation(RolledHeadLook(look));
+      return KeepHeadTurn(*head, ballPosition);
+    }
+  }
+  TurnHeadFromWorld(*head, ballPosition, keyed);
+}
+
+void Player_Script::KeepHeadTurn(const eng::SceneObject& head, const glm::vec3& ballPosition) {
+  HeadTurnKey& key = headTurn_;
+  key.kept = true;
+  key.headSerial = head.serial();
+  key.bodyVersion = transform().version();
+  key.headVersion = head.transform().version();
+  key.ball = ballPosition;
+  key.rest = initialRotation;
+}
+
+glm::quat Player_Script::RolledHeadLook(const glm::quat& look) const {
   // The head takes the Euler angles (their x, their y, -90) of the look from the head at the point above the
   // ball, turned by the rest turn. A look has no roll (its right axis is level), so with the usual rest turn of
   // none or a half turn about up it already has the Euler z of 0 that WithoutEulerZ would give.
@@ -251,19 +275,17 @@ void Player_Script::LateUpdate() {
   const glm::quat& rest = initialRotation;
   const bool restKeepsLevel = std::abs(rest.x) < kNoTurn && std::abs(rest.z) < kNoTurn &&
                               (std::abs(rest.y) < kNoTurn || std::abs(rest.w) < kNoTurn);
-  const auto rolled = [&](const glm::quat& look) {
-    if (!restKeepsLevel) return eng::WithoutEulerZ(look * rest) * kHeadRoll;
-    return Rolled(std::abs(rest.y) < kNoTurn ? look : HalfTurned(look, rest.y < 0.0f ? -1.0f : 1.0f));
+  if (!restKeepsLevel) return eng::WithoutEulerZ(look * rest) * kHeadRoll;
+  return Rolled(std::abs(rest.y) < kNoTurn ? look : HalfTurned(look, rest.y < 0.0f ? -1.0f : 1.0f));
+}
+
+void Player_Script::TurnHeadFromWorld(eng::SceneObject& head, const glm::vec3& ballPosition, bool keyed) {
+  eng::Transform& body = transform();
+  eng::Transform& h = head.transform();
+  const auto keep = [&] {
+    if (keyed) KeepHeadTurn(head, ballPosition);
   };
-  if (upright) {
-    // The usual case: a body turned about up only. Such a turn keeps the ground level and leaves the Euler x and
-    // z alone, so the head's turn worked out in the body's own frame is its local turn: no world pose is needed.
-    glm::quat look;
-    if (eng::UprightLook(ballInBody + glm::vec3(0.0f, 1.0f, 0.0f) - h.localPosition(), look)) {
-      h.SetLocalRotation(rolled(look));
-      return keep();
-    }
-  }
+  if (body.InverseTransformPoint(ballPosition).z <= 0.0f) return keep();
   // The head's world pose is worked out once from its parent's; going through the transform's world setters
   // and getters would walk the parent chain again at every step.
   const eng::Transform* parent = h.parent();
@@ -277,7 +299,8 @@ void Player_Script::LateUpdate() {
     h.LookAt(target);  // straight up or down, say: LookAt keeps the head's current right axis
     look = h.rotation();
   }
-  h.SetLocalRotation(glm::conjugate(parentRotation) * rolled(look));  // world rotations are unit: conjugate = inverse
+  // World rotations are unit: conjugate = inverse.
+  h.SetLocalRotation(glm::conjugate(parentRotation) * RolledHeadLook(look));
   if (level) keep();  // a turn through LookAt also depended on the head's previous rotation
 }
 
@@ -306,7 +329,7 @@ inline void Player_Script::TurnBy(float degrees) {
   eng::Transform& t = transform();
   const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));  // (c, 0, s, 0)
   const glm::quat& q = t.localRotation();
-  if (q.x == 0.0f && q.z == 0.0f) {
+  if (TurnsAboutUpAlone(q)) {
     // Two turns about up make one: glm's product with the terms of the zero parts left out.
     t.SetLocalRotation(glm::quat(q.w * turn.w - q.y * turn.y, 0.0f, q.w * turn.y + q.y * turn.w, 0.0f));
     return;
@@ -335,8 +358,12 @@ void Player_Script::LookAtFlat(const glm::vec3& point) {
   // A player standing still, facing a ball that lies still, would set the same rotation every frame.
   const bool root = !t.parent();
   if (root && flatLook_.bodyVersion == t.version() && eng::SameBits(flatLook_.look, look)) return;
-  t.SetRotation(look);
-  if (root) flatLook_ = {t.version(), look};
+  if (root) {
+    t.SetLocalRotation(look);  // at the root the same as SetRotation, without its call and parent test
+    flatLook_ = {t.version(), look};
+  } else {
+    t.SetRotation(look);
+  }
 }
 
 void Player_Script::PlaySound(const std::shared_ptr<eng::AudioClip>& clip) {

@@ -133,6 +133,13 @@ class Player_Script final : public eng::Component {
   /// The name of the first clip playing on layer 0 (m_ClipName, brought up to date), or null when none plays.
   const std::string* PlayingClip();
   void HandleBallContact(eng::SceneObject& other);
+  /// Notes what the head turn just worked out depended on (the body's pose being its whole world pose).
+  void KeepHeadTurn(const eng::SceneObject& head, const glm::vec3& ballPosition);
+  /// The head's world turn for a look from the head, turned by the rest turn and rolled.
+  glm::quat RolledHeadLook(const glm::quat& look) const;
+  /// The head turn for a body of any pose, through the world frame; kept when keyed (body at the root, head its
+  /// child).
+  [[gnu::noinline]] void TurnHeadFromWorld(eng::SceneObject& head, const glm::vec3& ballPosition, bool keyed);
   void ReleasePass();
   bool OwnsBall() const;
   /// x / d of a world point in this player's frame; d and the local z come back through the pointers.
