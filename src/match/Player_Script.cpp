@@ -1,9 +1,7 @@
 #include "match/Player_Script.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "data/AvatarManager.h"
 #include "data/GameData.h"
@@ -51,45 +49,6 @@ glm::quat Rolled(const glm::quat& q) {
 
 /// q * (a half turn about up), the turn's sign given by `up` (+1 or -1): a swap of the parts.
 glm::quat HalfTurned(const glm::quat& q, float up) { return glm::quat(-q.y, -q.z, q.w, q.x) * up; }
-
-// A player's body sits at the root, unscaled, and only ever turns about up in play: its rotation is (w, 0, y, 0).
-// For such a pose the paths below leave out glm's products by the zero parts. Those products only add a zero to
-// a term or give a zero its sign, so the results have the same bits as the general math, but for the sign of a
-// result that is exactly zero. Any other pose takes the general math.
-
-/// q.x == 0 && q.z == 0 (either sign) by their bits: two float compares that take three instructions each, and
-/// this path runs for every player several times a frame.
-bool TurnsAboutUpAlone(const glm::quat& q) {
-  return ((std::bit_cast<std::uint32_t>(q.x) | std::bit_cast<std::uint32_t>(q.z)) << 1) == 0;
-}
-
-/// Whether t is at the root, unscaled and turned about up alone.
-bool Upright(const eng::Transform& t) {
-  constexpr std::uint32_t kOne = std::bit_cast<std::uint32_t>(1.0f);
-  const glm::vec3& s = t.localScale();
-  return !t.parent() && TurnsAboutUpAlone(t.localRotation()) &&
-         ((std::bit_cast<std::uint32_t>(s.x) ^ kOne) | (std::bit_cast<std::uint32_t>(s.y) ^ kOne) |
-          (std::bit_cast<std::uint32_t>(s.z) ^ kOne)) == 0;
-}
-
-/// t.InverseTransformPoint(world) for an upright t: conjugate(q) * (world - position) with q = (w, 0, y, 0).
-glm::vec3 UprightLocal(const eng::Transform& t, const glm::vec3& world) {
-  const glm::quat& q = t.localRotation();
-  const glm::vec3 v = world - t.localPosition();
-  return {v.x - ((q.y * v.z) * q.w + q.y * (q.y * v.x)) * 2.0f, v.y,
-          v.z + ((q.y * v.x) * q.w - q.y * (q.y * v.z)) * 2.0f};
-}
-
-/// t.InverseTransformPoint(world), upright or not.
-glm::vec3 BodyLocal(const eng::Transform& t, const glm::vec3& world) {
-  return Upright(t) ? UprightLocal(t, world) : t.InverseTransformPoint(world);
-}
-
-/// t.forward() for an upright t.
-glm::vec3 UprightForward(const eng::Transform& t) {
-  const glm::quat& q = t.localRotation();
-  return {(q.y * q.w) * 2.0f, 0.0f, 1.0f - (q.y * q.y) * 2.0f};
-}
 
 }  // namespace
 
@@ -243,10 +202,10 @@ void Player_Script::LateUpdate() {
       eng::SameBits(key.rest, initialRotation))
     return;
   key.kept = false;
-  if (keyed && Upright(body)) {
+  if (keyed && UprightBody::Upright(body)) {
     // The usual case: a body turned about up only. Such a turn keeps the ground level and leaves the Euler x and
     // z alone, so the head's turn worked out in the body's own frame is its local turn: no world pose is needed.
-    const glm::vec3 ballInBody = UprightLocal(body, ballPosition);
+    const glm::vec3 ballInBody = UprightBody::UprightLocal(body, ballPosition);
     if (ballInBody.z <= 0.0f) return KeepHeadTurn(*head, ballPosition);
     glm::quat look;
     if (eng::UprightLook(ballInBody + glm::vec3(0.0f, 1.0f, 0.0f) - h.localPosition(), look)) {
@@ -313,7 +272,7 @@ bool Player_Script::OwnsBall() const {
 }
 
 inline float Player_Script::SteerTo(const glm::vec3& target, float* distance, float* localZ) const {
-  const glm::vec3 local = BodyLocal(transform(), target);
+  const glm::vec3 local = UprightBody::Local(transform(), target);
   const float d = glm::length(local);
   if (distance) *distance = d;
   if (localZ) *localZ = local.z;
@@ -327,19 +286,12 @@ inline void Player_Script::TurnBy(float degrees) {
   // Rotate(up, degrees, Space::Self) with the axis already of unit length: the same turn, made here.
   if (degrees == 0.0f) return;
   eng::Transform& t = transform();
-  const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));  // (c, 0, s, 0)
-  const glm::quat& q = t.localRotation();
-  if (TurnsAboutUpAlone(q)) {
-    // Two turns about up make one: glm's product with the terms of the zero parts left out.
-    t.SetLocalRotation(glm::quat(q.w * turn.w - q.y * turn.y, 0.0f, q.w * turn.y + q.y * turn.w, 0.0f));
-    return;
-  }
-  t.SetLocalRotation(q * turn);
+  t.SetLocalRotation(UprightBody::TurnedAboutUp(t.localRotation(), degrees));
 }
 
 inline void Player_Script::MoveForward(float speed, float dt) {
   eng::Transform& t = transform();
-  const glm::vec3 forward = Upright(t) ? UprightForward(t) : t.forward();
+  const glm::vec3 forward = UprightBody::Forward(t);
   t.SetPosition(t.position() + forward * (speed * dt));
 }
 
@@ -390,7 +342,7 @@ void Player_Script::IncrementShootCount() {
 
 bool Player_Script::NoOneInFront(const std::vector<eng::Ref<eng::SceneObject>>& team_players) const {
   for (const auto& member : team_players) {
-    if (member && BodyLocal(transform(), member->transform().position()).z > 0.0f) return true;
+    if (member && UprightBody::Local(transform(), member->transform().position()).z > 0.0f) return true;
   }
   return false;
 }
