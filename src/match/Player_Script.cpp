@@ -202,17 +202,31 @@ void Player_Script::LateUpdate() {
       eng::SameBits(key.rest, initialRotation))
     return;
   key.kept = false;
-  const auto keep = [&] {
-    if (!keyed) return;
-    key.kept = true;
-    key.headSerial = head->serial();
-    key.bodyVersion = body.version();
-    key.headVersion = h.version();
-    key.ball = ballPosition;
-    key.rest = initialRotation;
-  };
-  const glm::vec3 ballInBody = body.InverseTransformPoint(ballPosition);
-  if (ballInBody.z <= 0.0f) return keep();
+  if (keyed && UprightBody::Upright(body)) {
+    // The usual case: a body turned about up only. Such a turn keeps the ground level and leaves the Euler x and
+    // z alone, so the head's turn worked out in the body's own frame is its local turn: no world pose is needed.
+    const glm::vec3 ballInBody = UprightBody::UprightLocal(body, ballPosition);
+    if (ballInBody.z <= 0.0f) return KeepHeadTurn(*head, ballPosition);
+    glm::quat look;
+    if (eng::UprightLook(ballInBody + glm::vec3(0.0f, 1.0f, 0.0f) - h.localPosition(), look)) {
+      h.SetLocalRotation(RolledHeadLook(look));
+      return KeepHeadTurn(*head, ballPosition);
+    }
+  }
+  TurnHeadFromWorld(*head, ballPosition, keyed);
+}
+
+void Player_Script::KeepHeadTurn(const eng::SceneObject& head, const glm::vec3& ballPosition) {
+  HeadTurnKey& key = headTurn_;
+  key.kept = true;
+  key.headSerial = head.serial();
+  key.bodyVersion = transform().version();
+  key.headVersion = head.transform().version();
+  key.ball = ballPosition;
+  key.rest = initialRotation;
+}
+
+glm::quat Player_Script::RolledHeadLook(const glm::quat& look) const {
   // The head takes the Euler angles (their x, their y, -90) of the look from the head at the point above the
   // ball, turned by the rest turn. A look has no roll (its right axis is level), so with the usual rest turn of
   // none or a half turn about up it already has the Euler z of 0 that WithoutEulerZ would give.
@@ -220,20 +234,17 @@ void Player_Script::LateUpdate() {
   const glm::quat& rest = initialRotation;
   const bool restKeepsLevel = std::abs(rest.x) < kNoTurn && std::abs(rest.z) < kNoTurn &&
                               (std::abs(rest.y) < kNoTurn || std::abs(rest.w) < kNoTurn);
-  const auto rolled = [&](const glm::quat& look) {
-    if (!restKeepsLevel) return eng::WithoutEulerZ(look * rest) * kHeadRoll;
-    return Rolled(std::abs(rest.y) < kNoTurn ? look : HalfTurned(look, rest.y < 0.0f ? -1.0f : 1.0f));
+  if (!restKeepsLevel) return eng::WithoutEulerZ(look * rest) * kHeadRoll;
+  return Rolled(std::abs(rest.y) < kNoTurn ? look : HalfTurned(look, rest.y < 0.0f ? -1.0f : 1.0f));
+}
+
+void Player_Script::TurnHeadFromWorld(eng::SceneObject& head, const glm::vec3& ballPosition, bool keyed) {
+  eng::Transform& body = transform();
+  eng::Transform& h = head.transform();
+  const auto keep = [&] {
+    if (keyed) KeepHeadTurn(head, ballPosition);
   };
-  const glm::quat& bodyTurn = body.localRotation();
-  if (keyed && bodyTurn.x == 0.0f && bodyTurn.z == 0.0f && body.localScale() == glm::vec3(1.0f)) {
-    // The usual case: a body turned about up only. Such a turn keeps the ground level and leaves the Euler x and
-    // z alone, so the head's turn worked out in the body's own frame is its local turn: no world pose is needed.
-    glm::quat look;
-    if (eng::UprightLook(ballInBody + glm::vec3(0.0f, 1.0f, 0.0f) - h.localPosition(), look)) {
-      h.SetLocalRotation(rolled(look));
-      return keep();
-    }
-  }
+  if (body.InverseTransformPoint(ballPosition).z <= 0.0f) return keep();
   // The head's world pose is worked out once from its parent's; going through the transform's world setters
   // and getters would walk the parent chain again at every step.
   const eng::Transform* parent = h.parent();
@@ -247,7 +258,8 @@ void Player_Script::LateUpdate() {
     h.LookAt(target);  // straight up or down, say: LookAt keeps the head's current right axis
     look = h.rotation();
   }
-  h.SetLocalRotation(glm::conjugate(parentRotation) * rolled(look));  // world rotations are unit: conjugate = inverse
+  // World rotations are unit: conjugate = inverse.
+  h.SetLocalRotation(glm::conjugate(parentRotation) * RolledHeadLook(look));
   if (level) keep();  // a turn through LookAt also depended on the head's previous rotation
 }
 
@@ -260,7 +272,7 @@ bool Player_Script::OwnsBall() const {
 }
 
 inline float Player_Script::SteerTo(const glm::vec3& target, float* distance, float* localZ) const {
-  const glm::vec3 local = transform().InverseTransformPoint(target);
+  const glm::vec3 local = UprightBody::Local(transform(), target);
   const float d = glm::length(local);
   if (distance) *distance = d;
   if (localZ) *localZ = local.z;
@@ -274,12 +286,13 @@ inline void Player_Script::TurnBy(float degrees) {
   // Rotate(up, degrees, Space::Self) with the axis already of unit length: the same turn, made here.
   if (degrees == 0.0f) return;
   eng::Transform& t = transform();
-  t.SetLocalRotation(t.localRotation() * glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+  t.SetLocalRotation(UprightBody::TurnedAboutUp(t.localRotation(), degrees));
 }
 
 inline void Player_Script::MoveForward(float speed, float dt) {
   eng::Transform& t = transform();
-  t.SetPosition(t.position() + t.forward() * (speed * dt));
+  const glm::vec3 forward = UprightBody::Forward(t);
+  t.SetPosition(t.position() + forward * (speed * dt));
 }
 
 void Player_Script::LookAtFlat(const glm::vec3& point) {
@@ -297,8 +310,12 @@ void Player_Script::LookAtFlat(const glm::vec3& point) {
   // A player standing still, facing a ball that lies still, would set the same rotation every frame.
   const bool root = !t.parent();
   if (root && flatLook_.bodyVersion == t.version() && eng::SameBits(flatLook_.look, look)) return;
-  t.SetRotation(look);
-  if (root) flatLook_ = {t.version(), look};
+  if (root) {
+    t.SetLocalRotation(look);  // at the root the same as SetRotation, without its call and parent test
+    flatLook_ = {t.version(), look};
+  } else {
+    t.SetRotation(look);
+  }
 }
 
 void Player_Script::PlaySound(const std::shared_ptr<eng::AudioClip>& clip) {
@@ -325,7 +342,7 @@ void Player_Script::IncrementShootCount() {
 
 bool Player_Script::NoOneInFront(const std::vector<eng::Ref<eng::SceneObject>>& team_players) const {
   for (const auto& member : team_players) {
-    if (member && transform().InverseTransformPoint(member->transform().position()).z > 0.0f) return true;
+    if (member && UprightBody::Local(transform(), member->transform().position()).z > 0.0f) return true;
   }
   return false;
 }

@@ -2,6 +2,8 @@
 // the director; moves kinematically, passes, shoots, tackles and tires.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,8 +15,10 @@
 #include "data/EPlayerType.h"
 #include "data/GameData.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/core/Compare.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 
 namespace eng {
 class Animator;
@@ -27,6 +31,46 @@ struct Collision;
 
 class InGameState_Script;
 class Sphere;
+
+/// The pose math of a player's body. In play a body sits at the root, unscaled, and only ever turns about up:
+/// its rotation is (w, 0, y, 0). For such a pose these leave out glm's products by the zero parts. Those products
+/// only add a zero to a term or give a zero its sign, so the results have the general math's bits but for the
+/// sign of a result that is exactly zero. Any other pose takes the general math.
+struct UprightBody {
+  /// q.x == 0 && q.z == 0 (either sign), by their bits: a float compare takes three instructions, and these run
+  /// for every player several times a frame.
+  static bool TurnsAboutUpAlone(const glm::quat& q) {
+    return ((std::bit_cast<std::uint32_t>(q.x) | std::bit_cast<std::uint32_t>(q.z)) << 1) == 0;
+  }
+  /// Whether t is at the root, unscaled and turned about up alone.
+  static bool Upright(const eng::Transform& t) {
+    return !t.parent() && TurnsAboutUpAlone(t.localRotation()) && eng::SameBits(t.localScale(), glm::vec3(1.0f));
+  }
+  /// t.InverseTransformPoint(world) for an upright t: conjugate(q) * (world - position) with q = (w, 0, y, 0).
+  static glm::vec3 UprightLocal(const eng::Transform& t, const glm::vec3& world) {
+    const glm::quat& q = t.localRotation();
+    const glm::vec3 v = world - t.localPosition();
+    return {v.x - ((q.y * v.z) * q.w + q.y * (q.y * v.x)) * 2.0f, v.y,
+            v.z + ((q.y * v.x) * q.w - q.y * (q.y * v.z)) * 2.0f};
+  }
+  /// t.InverseTransformPoint(world), upright or not.
+  static glm::vec3 Local(const eng::Transform& t, const glm::vec3& world) {
+    return Upright(t) ? UprightLocal(t, world) : t.InverseTransformPoint(world);
+  }
+  /// t.forward(), upright or not.
+  static glm::vec3 Forward(const eng::Transform& t) {
+    if (!Upright(t)) return t.forward();
+    const glm::quat& q = t.localRotation();
+    return {(q.y * q.w) * 2.0f, 0.0f, 1.0f - (q.y * q.y) * 2.0f};
+  }
+  /// q * angleAxis(degrees, up), for the rotation setters to normalize. Two turns about up make one: the product
+  /// then leaves out the terms of the zero parts.
+  static glm::quat TurnedAboutUp(const glm::quat& q, float degrees) {
+    const glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));  // (c, 0, s, 0)
+    if (!TurnsAboutUpAlone(q)) return q * turn;
+    return {q.w * turn.w - q.y * turn.y, 0.0f, q.w * turn.y + q.y * turn.w, 0.0f};
+  }
+};
 
 class Player_Script final : public eng::Component {
  public:
@@ -133,6 +177,13 @@ class Player_Script final : public eng::Component {
   /// The name of the first clip playing on layer 0 (m_ClipName, brought up to date), or null when none plays.
   const std::string* PlayingClip();
   void HandleBallContact(eng::SceneObject& other);
+  /// Notes what the head turn just worked out depended on (the body's pose being its whole world pose).
+  void KeepHeadTurn(const eng::SceneObject& head, const glm::vec3& ballPosition);
+  /// The head's world turn for a look from the head, turned by the rest turn and rolled.
+  [[gnu::always_inline]] inline glm::quat RolledHeadLook(const glm::quat& look) const;
+  /// The head turn for a body of any pose, through the world frame; kept when keyed (body at the root, head its
+  /// child).
+  [[gnu::noinline]] void TurnHeadFromWorld(eng::SceneObject& head, const glm::vec3& ballPosition, bool keyed);
   void ReleasePass();
   bool OwnsBall() const;
   /// x / d of a world point in this player's frame; d and the local z come back through the pointers.

@@ -488,6 +488,70 @@ TEST_F(PlayerTest, AStateRequestEntersAnotherStateEvenOfTheSameLengthAndCarriesO
   }
 }
 
+// The body's upright short cuts against the general transform math, bit for bit (== takes a zero of either
+// sign as equal, the one difference they allow), for the poses players take in play and for the others.
+TEST_F(PlayerTest, TheUprightBodyMathAgreesWithTheGeneralTransformMath) {
+  eng::SceneObject& holder = runtime->CreateObject("Holder");
+  holder.transform().SetPosition({1.0f, 2.0f, 3.0f});
+  holder.transform().SetEulerAngles({0.0f, 30.0f, 0.0f});
+  eng::SceneObject& body = runtime->CreateObject("Body");
+  eng::Transform& t = body.transform();
+  struct Pose {
+    const char* name;
+    bool upright;
+    std::function<void()> apply;
+  };
+  const Pose poses[] = {
+      {"facing +z", true, [&] { t.SetForward({0.0f, 0.0f, 1.0f}); }},
+      {"facing -z", true, [&] { t.SetForward({0.0f, 0.0f, -1.0f}); }},
+      {"facing +x", true, [&] { t.SetForward({1.0f, 0.0f, 0.0f}); }},
+      {"a look across the ground", true, [&] { t.SetForward({-0.3f, 0.0f, 0.8f}); }},
+      {"a look backwards and left", true, [&] { t.SetForward({-2.0f, 0.0f, -0.5f}); }},
+      {"turned by Euler y", true, [&] { t.SetEulerAngles({0.0f, 217.0f, 0.0f}); }},
+      {"turned about up", true, [&] { t.Rotate(glm::vec3(0.0f, 1.0f, 0.0f), -71.5f); }},
+      {"leaning forward", false, [&] { t.Rotate(glm::vec3(1.0f, 0.0f, 0.0f), 12.0f); }},
+      {"rolled", false, [&] { t.SetEulerAngles({0.0f, 40.0f, 5.0f}); }},
+      {"scaled", false, [&] { t.SetLocalScale({1.0f, 2.0f, 1.0f}); }},
+      {"under a parent", false, [&] { t.SetParent(&holder.transform()); }},
+  };
+  const glm::vec3 points[] = {{0.0f, 0.0f, 0.0f}, {3.5f, 0.22f, -7.25f}, {-12.0f, 1.0f, 4.0f}, {0.3f, -2.0f, 0.01f}};
+  const float turns[] = {0.0f, 0.35f, -20.0f, 10.0f, 179.0f};
+  const auto show = [](glm::vec3 v) { return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z); };
+  for (const Pose& pose : poses) {
+    t.SetParent(nullptr);
+    t.SetLocalScale(glm::vec3(1.0f));
+    t.SetPosition({2.0f, 0.0f, -6.0f});
+    t.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    t.Rotate(glm::vec3(0.0f, 1.0f, 0.0f), 25.0f);
+    pose.apply();
+    EXPECT_EQ(UprightBody::Upright(t), pose.upright) << pose.name;
+    EXPECT_TRUE(UprightBody::Forward(t) == t.forward()) << pose.name << ": " << show(UprightBody::Forward(t))
+                                                        << " vs " << show(t.forward());
+    for (const glm::vec3& p : points) {
+      const glm::vec3 fast = UprightBody::Local(t, p), general = t.InverseTransformPoint(p);
+      EXPECT_TRUE(fast == general) << pose.name << " at " << show(p) << ": " << show(fast) << " vs " << show(general);
+    }
+    for (const float degrees : turns) {
+      const glm::quat q = t.localRotation();
+      const glm::quat fast = glm::normalize(UprightBody::TurnedAboutUp(q, degrees));
+      const glm::quat general =
+          glm::normalize(q * glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+      EXPECT_TRUE(fast == general) << pose.name << ", turned by " << degrees;
+    }
+  }
+  // A run of turns keeps a body upright and agreeing with the general turn all the way.
+  t.SetParent(nullptr);
+  t.SetForward({0.2f, 0.0f, -1.0f});
+  glm::quat general = t.localRotation();
+  for (int i = 0; i < 200; ++i) {
+    const float degrees = 20.0f * std::sin(0.37f * static_cast<float>(i));
+    t.SetLocalRotation(UprightBody::TurnedAboutUp(t.localRotation(), degrees));
+    general = glm::normalize(general * glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+    ASSERT_TRUE(UprightBody::Upright(t)) << "after turn " << i;
+    ASSERT_TRUE(t.localRotation() == general) << "after turn " << i;
+  }
+}
+
 TEST_F(PlayerTest, TheHeadLooksAtThePointAboveTheBallWithItsRollAtMinus90) {
   Stage();
   Player_Script& p = *users()[3];
