@@ -72,8 +72,8 @@ class Sphere final : public eng::Component {
  private:
   /// The axes of the on-screen joystick named "UjoyStick"; 0 when there is none.
   glm::vec2 JoystickAxes(const eng::InputSystem& input);
-  /// Puts the ball where its carrier carries it, at rest.
-  void PlaceAhead(const eng::SceneObject& carrier);
+  /// Puts the ball where its carrier carries it, at rest; turned: the body also takes the transform's new turn.
+  void PlaceAhead(const eng::SceneObject& carrier, bool turned);
 
   eng::Ref<eng::RigidBody> body_;
   eng::Ref<eng::Camera> camera_;  // the main camera, for the tag's screen point

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "match/MatchFixture.h"
+#include "platform/core/Compare.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/Image.h"
@@ -103,6 +104,28 @@ TEST_F(BallTest, TheOwnerCarriesTheBallAheadAndTheTagFollowsIt) {
   ball().owner.reset();
   Frames(1);
   EXPECT_FALSE(bar.obj->activeSelf());
+}
+
+// A moving computer carrier rolls the ball where it puts it: the body takes place and turn in one teleport, so
+// it holds the turned ball's very pose, and the turn is the dribble's 200 degrees per unit of speed.
+TEST_F(BallTest, TheCarriedBallRollsWithItsCarrierAndTheBodyTakesTheTurn) {
+  Frames(2);  // still in the countdown: nobody acts, the ball still carries
+  Player_Script& carrier = *computers()[4];
+  carrier.transform().SetPosition({-2.0f, 0.0f, 6.0f});
+  carrier.transform().SetForward({0.0f, 0.0f, -1.0f});
+  GiveBall(carrier);
+  Frames(1);
+  const float speed = 0.05f;
+  carrier.actualVelocityPlayer = glm::vec3(0.0f, 0.0f, -speed);
+  const glm::quat before = ball().transform().rotation();
+  ball().Update();
+  const glm::quat after = ball().transform().rotation();
+  EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(before) * after)), 200.0f * speed, 1e-2f);
+  EXPECT_TRUE(eng::SameBits(ballBody().rotation(), after)) << "the body has the transform's turn";
+  const glm::vec3 ahead = glm::vec3(-2.0f, 0.0f, 6.0f) + glm::vec3(0.0f, 0.0f, -1.0f) / 1.5f +
+                          glm::vec3(0.0f, 1.0f, 0.0f) / 5.0f;
+  EXPECT_NEAR(glm::length(ballBody().position() - ahead), 0.0f, 1e-5f);
+  EXPECT_TRUE(eng::SameBits(ballBody().position(), ball().transform().position()));
 }
 
 TEST_F(BallTest, TheSelectionChangesAtMostEveryHalfSecondAndFollowsTheNearest) {
