@@ -170,7 +170,7 @@ void Sphere::Update() {
   // Carrying: the ball sits two thirds of a unit ahead of the owner's feet and rolls with the dribble.
   eng::SceneObject* carrier = owner.get();
   if (carrier) {
-    const Player_Script* script = carrier->GetComponent<Player_Script>();
+    const Player_Script* script = CarrierScript(*carrier);
     float s = script ? glm::length(script->actualVelocityPlayer) : 0.0f;
     const bool still = fHorizontal == 0.0f && fVertical == 0.0f && carrier->CompareTag("PlayerTeam1");
     if (still) s = 0.0f;
@@ -231,9 +231,12 @@ void Sphere::ActivateNearestPlayer() {
     const glm::vec3 aim(fHorizontal, 0.0f, fVertical);
     if (aim != glm::vec3(0.0f)) blob->transform().LookAt(blob->transform().position() + aim);
   }
-  if (auto* script = selected->GetComponent<Player_Script>()) {
-    if (!Busy(script->state)) script->state = Player_Script::Player_State::CONTROLLING;
+  Player_Script* script = selectedScript_.get();
+  if (!script || &script->gameObject() != selected) {  // as in CarrierScript
+    script = selected->GetComponent<Player_Script>();
+    selectedScript_ = script;
   }
+  if (script && !Busy(script->state)) script->state = Player_Script::Player_State::CONTROLLING;
 }
 
 void Sphere::ActivateNearestOponent() {
@@ -255,8 +258,7 @@ void Sphere::ShowPlayerFlyer(bool isAvailable) {
   eng::SceneObject* carrier = owner.get();
 
   if (isAvailable && carrier) {
-    if (!playerScripts || &playerScripts->gameObject() != carrier) playerScripts = carrier->GetComponent<Player_Script>();
-    if (!playerScripts) isAvailable = false;
+    if (!CarrierScript(*carrier)) isAvailable = false;
   } else {
     isAvailable = false;
   }
@@ -285,6 +287,17 @@ void Sphere::ShowPlayerFlyer(bool isAvailable) {
     if (eng::Image* fill = bar.fillAmountStrength.get()) fill->SetFillAmount(script->GetStamina());
   }
   if (tag && tag->activeSelf() != isAvailable) tag->SetActive(isAvailable);
+}
+
+Player_Script* Sphere::CarrierScript(const eng::SceneObject& carrier) {
+  // Components are only ever added after the others: the first field-player component found on the carrier is
+  // still its first while it lives, so one alive on the same object is what GetComponent would find again.
+  Player_Script* script = playerScripts.get();
+  if (!script || &script->gameObject() != &carrier) {
+    script = carrier.GetComponent<Player_Script>();
+    playerScripts = script;
+  }
+  return script;
 }
 
 void Sphere::PlaceAhead(const eng::SceneObject& carrier, bool turned) {
