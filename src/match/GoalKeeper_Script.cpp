@@ -32,15 +32,22 @@ void GoalKeeper_Script::anim(std::string_view toPlay) {
   if (eng::Animator* a = animator.get()) a->Play(toPlay);
 }
 
-bool GoalKeeper_Script::IsPlaying(std::string_view animationName) {
+bool GoalKeeper_Script::AnswerPlaying(std::string_view animationName) {
   eng::Animator* a = animator.get();
   if (!a) {
     m_CurrentClipInfo.clear();
     m_ClipName.clear();
+    answeredClips_ = nullptr;
     return false;
   }
+  // The copies are made here, so they hold the clips of every later question IsPlaying answers without asking.
+  const std::vector<eng::AnimatorClipInfo>& playing = a->GetCurrentAnimatorClipInfo(0);
   const std::string* clip = QueryFirstClip(*a, m_CurrentClipInfo, m_ClipName);
-  return clip && eng::EqualsIgnoreCase(*clip, animationName);
+  answer_ = clip && eng::EqualsIgnoreCase(*clip, animationName);
+  answeredClips_ = &playing;
+  answeredController_ = a->controller();
+  answeredName_ = animationName;
+  return answer_;
 }
 
 float GoalKeeper_Script::ClipAge() const { return static_cast<float>(eng::Time::time()) - lastPlayedTime; }
@@ -66,6 +73,7 @@ void GoalKeeper_Script::Start() {
   m_CurrentClipInfo.assign(1, eng::AnimatorClipInfo{});
   m_CurrentClipInfo.front().name.reserve(kClipNameRoom);
   m_ClipName.reserve(kClipNameRoom);
+  answeredName_.reserve(kClipNameRoom);
   initial_Position = transform().position();
   state = RESTING;
   if (!capsuleCollider) capsuleCollider = GetComponent<eng::CapsuleCollider>();
@@ -196,8 +204,7 @@ void GoalKeeper_Script::PinBall() {
   const glm::vec3 p = hand->transform().position();
   const glm::quat q = hand->transform().rotation();
   if (eng::RigidBody* body = ball->body()) {
-    body->SetPosition(p);
-    body->SetRotation(q);
+    body->SetPose(p, q);
   } else {
     ball->transform().SetPosition(p);
     ball->transform().SetRotation(q);

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "data/EPlayerType.h"
+#include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -71,7 +72,15 @@ class GoalKeeper_Script final : public eng::Component {
   /// Records the game time in lastPlayedTime and plays the animation state.
   void anim(std::string_view toPlay);
   /// Whether the first clip playing on layer 0 has the name, ignoring letter case; false when none plays.
-  bool IsPlaying(std::string_view animationName);
+  bool IsPlaying(std::string_view animationName) {
+    // A controller never changes its clip lists, and the animation system keeps every controller it loaded: the
+    // same list of the same controller playing again holds the same clips, and the answer to the same name stands.
+    const eng::Animator* a = animator.get();
+    if (a && &a->GetCurrentAnimatorClipInfo(0) == answeredClips_ && a->controller() == answeredController_ &&
+        animationName == answeredName_)
+      return answer_;
+    return AnswerPlaying(animationName);
+  }
   /// Seconds of game time since the latest anim call.
   float ClipAge() const;
   /// Whether the ball is in the keeper's hands: gathered, held up, or in a throw not yet let go. A keeper that
@@ -85,6 +94,8 @@ class GoalKeeper_Script final : public eng::Component {
   void OnCollisionStay(const eng::Collision& collision) override;
 
  private:
+  /// IsPlaying asking the animator, remembering what it answered.
+  bool AnswerPlaying(std::string_view animationName);
   void Case_Resting();
   void Case_GoOrigin();
   void Case_StoleBall();
@@ -107,4 +118,9 @@ class GoalKeeper_Script final : public eng::Component {
   bool faced_ = false;          // FaceFlat turned toward facedTarget_, leaving the transform at facedVersion_
   glm::vec3 facedTarget_{0.0f};
   std::uint32_t facedVersion_ = 0;
+  // The latest IsPlaying answer and what it was asked about: the clip list playing, its controller, the name.
+  const std::vector<eng::AnimatorClipInfo>* answeredClips_ = nullptr;
+  const eng::AnimatorController* answeredController_ = nullptr;
+  std::string answeredName_;
+  bool answer_ = false;
 };

@@ -229,11 +229,26 @@ void InGameState_Script::Update() {
   }
 }
 
+Player_Script* InGameState_Script::MemberScript(const std::vector<eng::Ref<eng::SceneObject>>& team, std::size_t i,
+                                                std::vector<eng::Ref<Player_Script>>& known) {
+  eng::SceneObject* member = team[i].get();
+  if (!member) return nullptr;
+  if (known.size() != team.size()) known.resize(team.size());
+  // Components are only ever added after the others: the first field-player component found on the member is
+  // still its first while it lives, so one alive on the same object is what GetComponent would find again.
+  Player_Script* script = known[i].get();
+  if (!script || &script->gameObject() != member) {
+    script = member->GetComponent<Player_Script>();
+    known[i] = script;
+  }
+  return script;
+}
+
 void InGameState_Script::HandleGoal() {
-  for (const auto* team : {&players, &oponents}) {
-    for (const auto& member : *team) {
-      if (!member) continue;
-      if (auto* script = member->GetComponent<Player_Script>()) {
+  for (int side = 0; side < 2; ++side) {
+    const std::vector<eng::Ref<eng::SceneObject>>& team = side == 0 ? players : oponents;
+    for (std::size_t i = 0; i < team.size(); ++i) {
+      if (Player_Script* script = MemberScript(team, i, memberScripts_[side])) {
         script->state = Player_Script::Player_State::THROW_BAND;
         script->anim("repose");
       }
@@ -249,12 +264,12 @@ void InGameState_Script::HandleGoal() {
 }
 
 void InGameState_Script::HandleKickOff() {
-  for (const auto* team : {&players, &oponents}) {
-    for (const auto& member : *team) {
-      if (!member) continue;
-      if (auto* script = member->GetComponent<Player_Script>()) {
+  for (int side = 0; side < 2; ++side) {
+    const std::vector<eng::Ref<eng::SceneObject>>& team = side == 0 ? players : oponents;
+    for (std::size_t i = 0; i < team.size(); ++i) {
+      if (Player_Script* script = MemberScript(team, i, memberScripts_[side])) {
         script->state = Player_Script::Player_State::MOVE_AUTOMATIC;
-        member->transform().SetPosition(script->initialPosition);
+        script->transform().SetPosition(script->initialPosition);
       }
     }
   }

@@ -143,8 +143,13 @@ class InGameState_Script final : public eng::Component {
   void HandleKickOff();
   void ShowCaption(eng::SceneObject& caption, float duration);
   void RefreshScoreTexts();
+  /// The first field-player component of team[i] (null for none or a dead member), as GetComponent finds it;
+  /// known holds the last one found for each member of the team.
+  static Player_Script* MemberScript(const std::vector<eng::Ref<eng::SceneObject>>& team, std::size_t i,
+                                     std::vector<eng::Ref<Player_Script>>& known);
 
   int shownScore1_ = -1;  // the scores last written into the read-outs
   int shownScore2_ = -1;
   bool fullTimeReported_ = false;
+  std::vector<eng::Ref<Player_Script>> memberScripts_[2];  // for players and oponents, by MemberScript
 };

@@ -170,19 +170,16 @@ void Sphere::Update() {
   // Carrying: the ball sits two thirds of a unit ahead of the owner's feet and rolls with the dribble.
   eng::SceneObject* carrier = owner.get();
   if (carrier) {
-    eng::Transform& o = carrier->transform();
-    eng::RigidBody* rb = body();
-    PlaceAhead(*carrier);
-    const Player_Script* script = carrier->GetComponent<Player_Script>();
+    const Player_Script* script = CarrierScript(*carrier);
     float s = script ? glm::length(script->actualVelocityPlayer) : 0.0f;
-    if (fHorizontal == 0.0f && fVertical == 0.0f && carrier->CompareTag("PlayerTeam1")) {
-      if (rb) rb->SetAngularVelocity(glm::vec3(0.0f));
-      s = 0.0f;
-    }
-    if (s != 0.0f) {
-      transform().Rotate(o.right(), 200.0f * s, eng::Space::Self);
-      if (rb) rb->SetRotation(transform().rotation());
-    }
+    const bool still = fHorizontal == 0.0f && fVertical == 0.0f && carrier->CompareTag("PlayerTeam1");
+    if (still) s = 0.0f;
+    // The roll turns the ball where it is put: the body takes place and turn in one teleport.
+    const bool rolls = s != 0.0f;
+    if (rolls) transform().Rotate(carrier->transform().right(), 200.0f * s, eng::Space::Self);
+    PlaceAhead(*carrier, rolls);
+    if (still)
+      if (eng::RigidBody* rb = body()) rb->SetAngularVelocity(glm::vec3(0.0f));
   }
 
   ShowPlayerFlyer(carrier != nullptr);
@@ -234,9 +231,12 @@ void Sphere::ActivateNearestPlayer() {
     const glm::vec3 aim(fHorizontal, 0.0f, fVertical);
     if (aim != glm::vec3(0.0f)) blob->transform().LookAt(blob->transform().position() + aim);
   }
-  if (auto* script = selected->GetComponent<Player_Script>()) {
-    if (!Busy(script->state)) script->state = Player_Script::Player_State::CONTROLLING;
+  Player_Script* script = selectedScript_.get();
+  if (!script || &script->gameObject() != selected) {  // as in CarrierScript
+    script = selected->GetComponent<Player_Script>();
+    selectedScript_ = script;
   }
+  if (script && !Busy(script->state)) script->state = Player_Script::Player_State::CONTROLLING;
 }
 
 void Sphere::ActivateNearestOponent() {
@@ -258,8 +258,7 @@ void Sphere::ShowPlayerFlyer(bool isAvailable) {
   eng::SceneObject* carrier = owner.get();
 
   if (isAvailable && carrier) {
-    if (!playerScripts || &playerScripts->gameObject() != carrier) playerScripts = carrier->GetComponent<Player_Script>();
-    if (!playerScripts) isAvailable = false;
+    if (!CarrierScript(*carrier)) isAvailable = false;
   } else {
     isAvailable = false;
   }
@@ -290,11 +289,25 @@ void Sphere::ShowPlayerFlyer(bool isAvailable) {
   if (tag && tag->activeSelf() != isAvailable) tag->SetActive(isAvailable);
 }
 
-void Sphere::PlaceAhead(const eng::SceneObject& carrier) {
+Player_Script* Sphere::CarrierScript(const eng::SceneObject& carrier) {
+  // Components are only ever added after the others: the first field-player component found on the carrier is
+  // still its first while it lives, so one alive on the same object is what GetComponent would find again.
+  Player_Script* script = playerScripts.get();
+  if (!script || &script->gameObject() != &carrier) {
+    script = carrier.GetComponent<Player_Script>();
+    playerScripts = script;
+  }
+  return script;
+}
+
+void Sphere::PlaceAhead(const eng::SceneObject& carrier, bool turned) {
   const eng::Transform& o = carrier.transform();
   const glm::vec3 at = o.position() + o.forward() / 1.5f + o.up() / 5.0f;
   if (eng::RigidBody* rb = body()) {
-    rb->SetPosition(at);
+    if (turned)
+      rb->SetPose(at, transform().rotation());
+    else
+      rb->SetPosition(at);
     // A carried ball moves only with its carrier: what the carrier's body pushed into it between two frames
     // must not fly off with it when it is let go (a drag-back pushes it by exactly its own force).
     rb->SetVelocity(glm::vec3(0.0f));
@@ -307,7 +320,7 @@ void Sphere::LateUpdate() {
   // Once every carrier has made this frame's move and turn, the carried ball is put ahead of it again: placed
   // before its carrier's step, it would meet the next physics step a stride too close, touching the carrier's own
   // body, whose pick-up contact would stop it rolling (and cut short a tackler's pause).
-  if (const eng::SceneObject* carrier = owner.get()) PlaceAhead(*carrier);
+  if (const eng::SceneObject* carrier = owner.get()) PlaceAhead(*carrier, false);
   eng::SceneObject* shadow = shadowBall.get();
   if (!shadow) return;
   const glm::vec3 p = transform().position();

@@ -72,8 +72,10 @@ class Sphere final : public eng::Component {
  private:
   /// The axes of the on-screen joystick named "UjoyStick"; 0 when there is none.
   glm::vec2 JoystickAxes(const eng::InputSystem& input);
-  /// Puts the ball where its carrier carries it, at rest.
-  void PlaceAhead(const eng::SceneObject& carrier);
+  /// The carrier's field-player component (GetComponent's), kept in playerScripts.
+  Player_Script* CarrierScript(const eng::SceneObject& carrier);
+  /// Puts the ball where its carrier carries it, at rest; turned: the body also takes the transform's new turn.
+  void PlaceAhead(const eng::SceneObject& carrier, bool turned);
 
   eng::Ref<eng::RigidBody> body_;
   eng::Ref<eng::Camera> camera_;  // the main camera, for the tag's screen point
@@ -81,5 +83,6 @@ class Sphere final : public eng::Component {
   std::vector<float> distances_;      // room for the nearest-member searches, so they allocate nothing
   std::vector<eng::Ref<Player_Script>> playerComps_;   // parallel to players
   std::vector<eng::Ref<Player_Script>> oponentComps_;  // parallel to oponents
+  eng::Ref<Player_Script> selectedScript_;             // inputPlayer's field-player component, found last
   bool barPlaced_ = false;
 };

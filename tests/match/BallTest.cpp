@@ -2,10 +2,12 @@
 // single chaser, the floating tag and the shadow.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
 #include "match/MatchFixture.h"
+#include "platform/core/Compare.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/Image.h"
@@ -103,6 +105,49 @@ TEST_F(BallTest, TheOwnerCarriesTheBallAheadAndTheTagFollowsIt) {
   ball().owner.reset();
   Frames(1);
   EXPECT_FALSE(bar.obj->activeSelf());
+}
+
+// A moving computer carrier rolls the ball where it puts it: the body takes place and turn in one teleport, so
+// it holds the turned ball's pose, and the turn is the dribble's 200 degrees per unit of speed. The ball
+// keeps its carrier's component between frames: each change of carrier must give the new one's speed and name.
+TEST_F(BallTest, TheCarriedBallRollsWithItsCarrierAndTheBodyTakesTheTurn) {
+  Frames(2);  // still in the countdown: nobody acts, the ball still carries
+  struct Case {
+    Player_Script* carrier;
+    float speed;
+  };
+  const Case cases[] = {{computers()[4], 0.05f}, {computers()[7], 0.1f}, {computers()[4], 0.02f}};
+  for (const Case& c : cases) {
+    Player_Script& carrier = *c.carrier;
+    carrier.transform().SetPosition({-2.0f, 0.0f, 6.0f});
+    carrier.transform().SetForward({0.0f, 0.0f, -1.0f});
+    GiveBall(carrier);
+    carrier.actualVelocityPlayer = glm::vec3(0.0f, 0.0f, -c.speed);
+    const glm::quat before = ball().transform().rotation();
+    ball().Update();
+    const glm::quat after = ball().transform().rotation();
+    EXPECT_NEAR(glm::degrees(glm::angle(glm::inverse(before) * after)), 200.0f * c.speed, 1e-2f) << c.speed;
+    EXPECT_NEAR(std::abs(glm::dot(ballBody().rotation(), after)), 1.0f, 1e-6f) << "the body has the transform's turn";
+    const glm::vec3 ahead = glm::vec3(-2.0f, 0.0f, 6.0f) + glm::vec3(0.0f, 0.0f, -1.0f) / 1.5f +
+                            glm::vec3(0.0f, 1.0f, 0.0f) / 5.0f;
+    EXPECT_NEAR(glm::length(ballBody().position() - ahead), 0.0f, 1e-5f);
+    EXPECT_TRUE(eng::SameBits(ballBody().position(), ball().transform().position()));
+    EXPECT_EQ(director().bar.textName->text(), carrier.playerName) << "the tag names the carrier";
+    Frames(1);
+  }
+}
+
+// The selected player is put in control whoever it is: a change of selection reaches the new one at once.
+TEST_F(BallTest, WhicheverPlayerIsSelectedTakesControl) {
+  UntilLive();
+  FreezeEveryone();
+  for (Player_Script* p : {users()[2], users()[6], users()[2]}) {
+    for (Player_Script* u : users()) u->state = State::MOVE_AUTOMATIC;
+    ball().inputPlayer = &p->gameObject();
+    ball().timeToSelectAgain = 0.0f;  // no new search this time
+    ball().ActivateNearestPlayer();
+    for (Player_Script* u : users()) EXPECT_EQ(u->state, u == p ? State::CONTROLLING : State::MOVE_AUTOMATIC);
+  }
 }
 
 TEST_F(BallTest, TheSelectionChangesAtMostEveryHalfSecondAndFollowsTheNearest) {

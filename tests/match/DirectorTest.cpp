@@ -132,6 +132,34 @@ TEST_F(DirectorTest, AGoalFreezesThePlayersAndTheKickOffComesSixSecondsLater) {
   EXPECT_FLOAT_EQ(d.timeToKickOff, 4.0f);
 }
 
+// The director finds each member's field-player component once; whatever its team lists hold now is what a goal
+// freezes: members moved about, dropped, or replaced by an object without one.
+TEST_F(DirectorTest, TheGoalPauseFreezesWhomeverTheTeamListsHoldNow) {
+  UntilLive();
+  InGameState_Script& d = director();
+  d.state = InGameState::GOAL;
+  d.timeToChangeState = -1.0f;
+  Frames(1);
+  for (Player_Script* p : users()) EXPECT_EQ(p->state, State::THROW_BAND);
+
+  Player_Script& dropped = *d.players.back()->GetComponent<Player_Script>();
+  Player_Script& replaced = *d.oponents[2]->GetComponent<Player_Script>();
+  std::swap(d.players[0], d.players[3]);
+  d.players.pop_back();
+  d.oponents[2] = &runtime->CreateObject("NoPlayer");
+  for (Player_Script* p : users()) p->state = State::RESTING;
+  for (Player_Script* p : computers()) p->state = State::RESTING;
+  d.timeToChangeState = -1.0f;
+  Frames(1);
+  for (const auto* team : {&d.players, &d.oponents})
+    for (const auto& member : *team)
+      if (auto* script = member->GetComponent<Player_Script>()) {
+        EXPECT_EQ(script->state, State::THROW_BAND);
+      }
+  EXPECT_NE(dropped.state, State::THROW_BAND) << "no longer listed";
+  EXPECT_NE(replaced.state, State::THROW_BAND) << "no longer listed";
+}
+
 TEST_F(DirectorTest, TheKickOffSendsEveryoneHome) {
   UntilLive();
   Seconds(1.0f);

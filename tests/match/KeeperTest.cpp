@@ -10,6 +10,7 @@
 #include "match/EnvironmentFixture.h"
 #include "match/GoalKeeperJump.h"
 #include "match/GoalKeeperJump_Down.h"
+#include "platform/core/Compare.h"
 #include "platform/core/Log.h"
 
 using namespace env_test;
@@ -314,6 +315,41 @@ TEST_F(Keeper, LeavingThePenaltyAreaSendsItHomeAtOnce) {
   keeper->state = State::JUMP_LEFT;
   ASSERT_TRUE(RunUntil([&] { return keeper->state == State::GO_ORIGIN; }, 0.4f));
   EXPECT_LT(keeper->transform().position().x, -4.0f + kKeeperRadius + 0.2f) << "switched as it left";
+}
+
+// IsPlaying remembers its last answer while the same clip list plays: every change of state or controller, and
+// the loss of the animator, must give the answer a fresh look at the animator gives.
+TEST_F(Keeper, IsPlayingAnswersAsTheAnimatorDoesAfterEveryChangeOfClipOrController) {
+  Build();
+  eng::Animator& animator = *keeper->GetComponent<eng::Animator>();
+  const auto other = eng::AnimatorController::Parse(
+      R"({"default": "run", "states": {"run": {"length": 0.7, "loop": true}, "guard2": {"length": 1.0}}})",
+      "other.json");
+  const auto fresh = [&](std::string_view name) {
+    const eng::Animator* a = keeper->animator.get();
+    const auto& clips = a ? a->GetCurrentAnimatorClipInfo(0) : std::vector<eng::AnimatorClipInfo>{};
+    return !clips.empty() && eng::EqualsIgnoreCase(clips.front().name, name);
+  };
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"the default clip", [] {}},
+      {"another state", [&] { animator.Play("run"); }},
+      {"back to the first", [&] { animator.Play("guard"); }},
+      {"another controller with a state of the same name", [&] { animator.SetController(other); }},
+      {"no controller", [&] { animator.SetController(std::shared_ptr<const eng::AnimatorController>()); }},
+      {"the keeper's controller again", [&] { animator.SetController("anim/keeper"); }},
+      {"the animator gone", [&] { keeper->animator.reset(); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    // Each name twice: once asking the animator, once from what the first answer left.
+    for (const char* name : {"guard", "GUARD", "run", "guard2", "guard", "run"})
+      EXPECT_EQ(keeper->IsPlaying(name), fresh(name)) << c.label << ": " << name;
+  }
+  EXPECT_TRUE(keeper->m_CurrentClipInfo.empty()) << "without an animator nothing is playing";
 }
 
 }  // namespace

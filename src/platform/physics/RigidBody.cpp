@@ -89,6 +89,13 @@ void RigidBody::SetRotation(glm::quat rotation) {
   if (native_) runtime().Get<PhysicsWorld>().Teleport(*this, position(), rotation);
 }
 
+void RigidBody::SetPose(glm::vec3 position, glm::quat rotation) {
+  rotation = glm::normalize(rotation);
+  transform().SetPosition(position);
+  transform().SetRotation(rotation);
+  if (native_) runtime().Get<PhysicsWorld>().Teleport(*this, position, rotation);
+}
+
 void RigidBody::AddForce(glm::vec3 force, ForceMode mode) {
   if (kinematic_) return;
   switch (mode) {

@@ -57,6 +57,8 @@ class RigidBody : public Component {
   glm::quat rotation() const;
   /// Teleports the body's orientation and its transform's.
   void SetRotation(glm::quat rotation);
+  /// SetPosition and SetRotation in one teleport: the same pose, bounds and transform as the two calls.
+  void SetPose(glm::vec3 position, glm::quat rotation);
 
   /// Queues a change of velocity for the next fixed step (ignored by kinematic bodies).
   void AddForce(glm::vec3 force, ForceMode mode = ForceMode::Force);

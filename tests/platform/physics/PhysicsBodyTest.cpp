@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/Compare.h"
 #include "platform/physics/PhysicsFixture.h"
 
 using namespace eng;
@@ -165,6 +166,55 @@ TEST_F(PhysicsBody, PositionWritesTeleportAndKeepTheVelocity) {
   EXPECT_NEAR(std::abs(glm::dot(ball.object->transform().rotation(), turned)), 1.0f, 1e-5f);
   Steps(1);
   EXPECT_NEAR(std::abs(glm::dot(ball.body->rotation(), turned)), 1.0f, 1e-5f);
+}
+
+// SetPose is SetPosition and SetRotation in one teleport: whichever way the ball is moved, a ray cast right
+// after finds it at the new place, and the body, its transform and the steps that follow agree bit for bit.
+TEST_F(PhysicsBody, OnePoseTeleportIsTheSameAsAPositionAndARotationTeleport) {
+  struct Played {
+    glm::vec3 rayPoint, position, transformPosition;
+    glm::quat rotation, transformRotation;
+  };
+  const glm::vec3 to(4.0f, 1.0f, -2.0f);
+  const glm::quat turn(0.9f, 0.3f, -0.2f, 0.1f);  // not of unit length: both ways normalize it
+  auto play = [&](bool oneCall, bool kinematic) {
+    runtime.reset();  // one runtime at a time
+    runtime = std::make_unique<Runtime>(RuntimeConfig{});
+    Ground();
+    Ball ball = MakeBall({0, 3, 0});
+    ball.body->SetKinematic(kinematic);
+    ball.body->SetVelocity({1, 0, 0.5f});
+    ball.body->SetAngularVelocity({0, 2, 1});
+    Steps(3);
+    if (oneCall) {
+      ball.body->SetPose(to, turn);
+    } else {
+      ball.body->SetPosition(to);
+      ball.body->SetRotation(turn);
+    }
+    Played p;
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast(to + glm::vec3(0, 5, 0), {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, ball.collider) << "the ray meets the ball where it was just put";
+    p.rayPoint = hit.point;
+    Steps(20);
+    p.position = ball.body->position();
+    p.rotation = ball.body->rotation();
+    p.transformPosition = ball.object->transform().position();
+    p.transformRotation = ball.object->transform().rotation();
+    return p;
+  };
+  for (const bool kinematic : {false, true}) {
+    const Played one = play(true, kinematic), two = play(false, kinematic);
+    EXPECT_TRUE(SameBits(one.rayPoint, two.rayPoint)) << kinematic;
+    EXPECT_TRUE(SameBits(one.position, two.position)) << kinematic;
+    EXPECT_TRUE(SameBits(one.rotation, two.rotation)) << kinematic;
+    EXPECT_TRUE(SameBits(one.transformPosition, two.transformPosition)) << kinematic;
+    EXPECT_TRUE(SameBits(one.transformRotation, two.transformRotation)) << kinematic;
+    if (kinematic) {
+      EXPECT_TRUE(SameBits(one.position, to)) << "a kinematic ball stays where it was put";
+    }
+  }
 }
 
 TEST_F(PhysicsBody, KinematicBodyFollowsItsTransformAndPushesTheBall) {
