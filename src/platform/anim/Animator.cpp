@@ -49,6 +49,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   passTime_ = 0;
   loops_ = 0;
   ++stateSerial_;
+  RefreshQuickStep();
   if (controller_ && controller_->defaultState() >= 0) Enter(controller_->defaultState(), 0);
 }
 
@@ -81,6 +82,18 @@ void Animator::Enter(int state, float time) {
   passTime_ = time;
   loops_ = 0;
   ++stateSerial_;
+  RefreshQuickStep();
+}
+
+void Animator::RefreshQuickStep() {
+  quickRate_ = 0;
+  quickLength_ = 0;
+  if (!controller_ || state_ < 0) return;
+  const AnimatorState& s = controller_->states()[static_cast<std::size_t>(state_)];
+  const float rate = s.speed * speed_;
+  if (s.leftMidClip || !s.events.empty() || !(rate > 0)) return;
+  quickRate_ = rate;
+  quickLength_ = s.length;
 }
 
 void Animator::SetTrigger(std::string_view name) {
@@ -116,7 +129,10 @@ bool Animator::GetBool(std::string_view name) const {
   return bools_[static_cast<std::size_t>(p)] != 0;
 }
 
-void Animator::SetSpeed(float speed) { speed_ = std::isfinite(speed) && speed > 0 ? speed : 0; }
+void Animator::SetSpeed(float speed) {
+  speed_ = std::isfinite(speed) && speed > 0 ? speed : 0;
+  RefreshQuickStep();
+}
 
 void Animator::WarnOnce(std::string_view category, std::string_view name) const {
   const std::string_view scope = controller_ ? std::string_view(controller_->file()) : std::string_view();

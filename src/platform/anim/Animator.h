@@ -78,17 +78,13 @@ class Animator final : public Component {
   /// Advances by dt seconds of game time: transitions, clip ends and events. The AnimationSystem calls this.
   void Advance(float dt) {
     // The usual step, inline: a clip that stays short of its end, in a state without events and without
-    // transitions that could leave it mid-clip, only moves on; the same sums as AdvanceFully's.
-    if (controller_ && dt > 0 && state_ >= 0) {
-      const AnimatorState& s = controller_->states()[static_cast<std::size_t>(state_)];
-      const float rate = s.speed * speed_;
-      const bool held = !s.loop && s.next < 0 && passTime_ >= s.length;
-      if (!s.leftMidClip && s.events.empty() && !held && rate > 0) {
-        const float advance = dt * rate;
-        if (advance + kEndTolerance < s.length - passTime_) {
-          passTime_ += advance;
-          return;
-        }
+    // transitions that could leave it mid-clip, only moves on; the same sums as AdvanceFully's. (A clip held
+    // at its end is never short of it, so it always takes the full step.)
+    if (quickRate_ > 0 && dt > 0) {
+      const float advance = dt * quickRate_;
+      if (advance + kEndTolerance < quickLength_ - passTime_) {
+        passTime_ += advance;
+        return;
       }
     }
     AdvanceFully(dt);
@@ -114,6 +110,8 @@ class Animator final : public Component {
   };
 
   void Enter(int state, float time);
+  /// Recomputes quickRate_ and quickLength_ after the controller, the state or the speed changed.
+  void RefreshQuickStep();
   bool TakeTransition(bool atClipEnd);
   bool ConditionHolds(const AnimatorTransition& t) const;
   void FireEvent(const std::string& name);
@@ -127,6 +125,10 @@ class Animator final : public Component {
   float passTime_ = 0;  // clip seconds into the current pass, 0..length
   int loops_ = 0;       // passes completed in the current state (looping clips)
   float speed_ = 1;
+  // The current state's rate (its speed x speed_) and length when Advance may take the inline step in it,
+  // read there instead of the controller's state; rate 0: every step is a full one.
+  float quickRate_ = 0;
+  float quickLength_ = 0;
   std::vector<std::uint8_t> bools_;
   std::vector<std::uint8_t> triggers_;
   std::vector<EventHandler> handlers_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/ComponentHooks.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
@@ -87,12 +88,13 @@ class Component : public Object {
   friend class SceneObject;
   friend class Runtime;
   bool ObjectActive() const;
-  /// Recomputes live_ after one of the flags it is made of changed.
+  /// Recomputes live_ and ticking_ after one of the flags they are made of changed.
   void RefreshLive();
 
   SceneObject* object_ = nullptr;
   std::uint8_t hooks_ = 0xff;       // the per-frame hooks its class overrides (ComponentHooks.h)
   const void* typeKey_ = nullptr;   // the class it was made as (SceneObject::KeyOf); both set when attached
+  const hooks::Calls* calls_ = nullptr;  // its class's per-frame hooks, called directly (hooks::CallsOf)
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -102,6 +104,8 @@ class Component : public Object {
   // per-frame passes ask of every component. Kept by RefreshLive at each change of those flags (here and on
   // the object), so a pass reads one flag.
   bool live_ = false;
+  // live_ and started_: the one flag a per-frame pass reads.
+  bool ticking_ = false;
 };
 
 }  // namespace eng
@@ -115,10 +119,39 @@ inline Runtime& Component::runtime() const { return object_->runtime(); }
 inline bool Component::ObjectActive() const { return object_->activeInHierarchy(); }
 inline void Component::RefreshLive() {
   live_ = enabled_ && awoken_ && !destroyPending_ && !object_->destroyPending_ && object_->activeInHierarchy_;
+  ticking_ = live_ && started_;
 }
 
 template <class T>
 T* Component::GetComponent() const {
   return object_->GetComponent<T>();
 }
+
+namespace hooks {
+/// Calls on a component made as T (SceneObject::AddComponent makes exactly a T): T's own hook is the one the
+/// virtual call would reach, so the passes call it without loading the component's vtable. A hook T makes
+/// private or hides behind an overload cannot be named here and takes the virtual call.
+template <class T>
+struct DirectCalls {
+  static void Update(Component& c) {
+    if constexpr (requires(T& t) { t.T::Update(); })
+      static_cast<T&>(c).T::Update();
+    else
+      c.Update();
+  }
+  static void LateUpdate(Component& c) {
+    if constexpr (requires(T& t) { t.T::LateUpdate(); })
+      static_cast<T&>(c).T::LateUpdate();
+    else
+      c.LateUpdate();
+  }
+  static void OnGUI(Component& c) {
+    if constexpr (requires(T& t) { t.T::OnGUI(); })
+      static_cast<T&>(c).T::OnGUI();
+    else
+      c.OnGUI();
+  }
+  static constexpr Calls kCalls{&Update, &LateUpdate, &OnGUI};
+};
+}  // namespace hooks
 }  // namespace eng

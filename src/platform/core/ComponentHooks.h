@@ -41,5 +41,14 @@ constexpr std::uint8_t Of() {
 
 #undef ENG_OVERRIDES_HOOK
 
+/// A class's per-frame hooks as plain functions (DirectCalls in Component.h).
+struct Calls {
+  void (*update)(Component&);
+  void (*lateUpdate)(Component&);
+  void (*gui)(Component&);
+};
+template <class T>
+struct DirectCalls;
+
 }  // namespace hooks
 }  // namespace eng

@@ -146,7 +146,7 @@ void Runtime::Step(float dt) {
   }
 
   // 5. Update
-  RunPass(updaters_, "Update", [](Component& c) { c.Update(); });
+  RunPass(updaters_, "Update");
 
   // 6. timers and routines waiting on game time
   RunTimers();
@@ -157,7 +157,7 @@ void Runtime::Step(float dt) {
   RunPhase(phases::kTween, [&](System& s) { s.Tween(time_.deltaTime); });
 
   // 9. LateUpdate
-  RunPass(lateUpdaters_, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+  RunPass(lateUpdaters_, "LateUpdate");
 
   // 10. render, then the layout and repaint GUI passes
   RunPhase(phases::kRender, [](System& s) { s.Render(); });
@@ -210,25 +210,33 @@ void Runtime::RunStarts() {
     Component& c = *unstarted_[i];
     if (c.started_ || !ComponentLive(c)) continue;
     c.started_ = true;
+    c.RefreshLive();
     started = true;
     Call(c, "Start", [&] { c.Start(); });
   }
   if (started) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 }
 
-template <class F>
-void Runtime::RunPass(std::vector<Component*>& list, const char* hook, F&& hookOf) {
-  // Components created during this pass wait for their Start in the next frame.
+inline void Runtime::RunTick(Tick tick, const char* hook) {
+  Component& c = *tick.component;
+  assert(c.ticking_ == (c.started_ && ComponentLive(c)));
+  if (c.ticking_) Call(c, hook, [&] { tick.hook(c); });
+}
+
+void Runtime::RunPass(std::vector<Tick>& list, const char* hook) {
+  // Components created during this pass wait for their Start in the next frame. Entries are read by index:
+  // a hook that creates components may reallocate the list.
   const size_t n = list.size();
-  for (size_t k = 0; k < n; ++k) {
-    Component& c = *list[reverseOrder_ ? n - 1 - k : k];
-    if (c.started_ && ComponentLive(c)) Call(c, hook, [&] { hookOf(c); });
+  if (reverseOrder_) {
+    for (size_t k = n; k-- > 0;) RunTick(list[k], hook);
+  } else {
+    for (size_t k = 0; k < n; ++k) RunTick(list[k], hook);
   }
 }
 
 void Runtime::GuiPass(GuiEventType type) {
   guiEvent_ = type;
-  RunPass(guiUsers_, "OnGUI", [](Component& c) { c.OnGUI(); });
+  RunPass(guiUsers_, "OnGUI");
   guiEvent_ = GuiEventType::Repaint;
 }
 
@@ -279,9 +287,9 @@ void Runtime::RegisterComponent(Component& c) {
   components_.push_back(&c);
   unstarted_.push_back(&c);
   startsPending_ = true;
-  if (c.hooks_ & hooks::kUpdate) updaters_.push_back(&c);
-  if (c.hooks_ & hooks::kLateUpdate) lateUpdaters_.push_back(&c);
-  if (c.hooks_ & hooks::kGui) guiUsers_.push_back(&c);
+  if (c.hooks_ & hooks::kUpdate) updaters_.push_back({&c, c.calls_->update});
+  if (c.hooks_ & hooks::kLateUpdate) lateUpdaters_.push_back({&c, c.calls_->lateUpdate});
+  if (c.hooks_ & hooks::kGui) guiUsers_.push_back({&c, c.calls_->gui});
   if (building()) {
     pendingWake_.push_back(Ref<Component>(&c));
     return;
@@ -372,9 +380,10 @@ void Runtime::DestroyPending() {
     const auto dying = [](const Component* c) { return c->destroyPending_; };
     std::erase_if(components_, dying);
     std::erase_if(unstarted_, dying);
-    std::erase_if(updaters_, dying);
-    std::erase_if(lateUpdaters_, dying);
-    std::erase_if(guiUsers_, dying);
+    const auto dyingTick = [](const Tick& t) { return t.component->destroyPending_; };
+    std::erase_if(updaters_, dyingTick);
+    std::erase_if(lateUpdaters_, dyingTick);
+    std::erase_if(guiUsers_, dyingTick);
     for (auto& o : objects_) {
       if (o->destroyPending_) {
         o->transform().SetParent(nullptr, true);

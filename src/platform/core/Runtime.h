@@ -58,7 +58,7 @@ class Runtime {
   void RunFrames(int n, float dt = 1.0f / 60.0f);
   /// Headless driver: frames of dt until at least the given unscaled seconds have passed.
   void RunFor(float seconds, float dt = 1.0f / 60.0f);
-  /// Reverses the order of per-frame steps (Update, LateUpdate, GUI) between components.
+  /// Reverses the order of per-frame steps (Update, LateUpdate, GUI) between components, from the next pass on.
   void SetReverseUpdateOrder(bool reverse) { reverseOrder_ = reverse; }
 
   TimeState& time() { return time_; }
@@ -208,6 +208,11 @@ class Runtime {
     Ref<SceneObject> object;
     double due = 0.0;
   };
+  /// A component in a per-frame pass with its class's hook for that pass.
+  struct Tick {
+    Component* component;
+    void (*hook)(Component&);
+  };
 
   [[noreturn]] static void NoRuntime();
   /// A number of its own for each service type, given on first use.
@@ -241,8 +246,8 @@ class Runtime {
   void Step(float dt);
   void RunStarts();
   /// Calls a per-frame hook (Update, LateUpdate, OnGUI) on the started, live components of the list.
-  template <class F>
-  void RunPass(std::vector<Component*>& list, const char* hook, F&& hookOf);
+  void RunPass(std::vector<Tick>& list, const char* hook);
+  void RunTick(Tick tick, const char* hook);
   void RunTimers();
   /// Resumes routines that are ready in this phase (end of frame or not).
   void RunRoutines(bool endOfFrame);
@@ -264,9 +269,9 @@ class Runtime {
   // Subsets of components_ in creation order: those not started yet, and those whose class overrides
   // Update, LateUpdate or OnGUI (the per-frame passes visit only these).
   std::vector<Component*> unstarted_;
-  std::vector<Component*> updaters_;
-  std::vector<Component*> lateUpdaters_;
-  std::vector<Component*> guiUsers_;
+  std::vector<Tick> updaters_;
+  std::vector<Tick> lateUpdaters_;
+  std::vector<Tick> guiUsers_;
   bool startsPending_ = false;  // a component may have become ready for Start since the last pass
   std::vector<SystemSlot> systems_;
   // Subsets of systems_ in creation order: those whose class overrides each phase (the phases call only these).

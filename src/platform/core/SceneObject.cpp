@@ -59,10 +59,12 @@ void SceneObject::ApplyActivity(bool nowActive, bool root) {
   for (int i = 0; i < transform_.childCount(); ++i) transform_.GetChild(i)->gameObject().ApplyActivity(nowActive, false);
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> c, std::uint8_t hooks, const void* typeKey) {
+void SceneObject::Attach(std::unique_ptr<Component> c, std::uint8_t hooks, const void* typeKey,
+                         const hooks::Calls* calls) {
   c->object_ = this;
   c->hooks_ = hooks;
   c->typeKey_ = typeKey;
+  c->calls_ = calls;
   Component& ref = *c;
   components_.push_back(std::move(c));
   runtime_.RegisterComponent(ref);

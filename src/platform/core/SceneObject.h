@@ -51,7 +51,7 @@ class SceneObject : public Object {
   T& AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    Attach(std::move(c), hooks::Of<T>(), KeyOf<T>());
+    Attach(std::move(c), hooks::Of<T>(), KeyOf<T>(), &hooks::DirectCalls<T>::kCalls);
     return ref;
   }
 
@@ -117,8 +117,9 @@ class SceneObject : public Object {
       return dynamic_cast<T*>(c);
     }
   }
-  /// hooks: the per-frame hooks the component's class overrides (hooks::Of); typeKey: its class (KeyOf).
-  void Attach(std::unique_ptr<Component> c, std::uint8_t hooks, const void* typeKey);
+  /// hooks: the per-frame hooks the component's class overrides (hooks::Of); typeKey: its class (KeyOf);
+  /// calls: those hooks as plain functions (hooks::DirectCalls).
+  void Attach(std::unique_ptr<Component> c, std::uint8_t hooks, const void* typeKey, const hooks::Calls* calls);
   /// Runs wake/enable/disable hooks after the object's effective activity may have changed.
   void HierarchyActivityChanged(bool wasActiveInHierarchy);
   /// Recomputes activeInHierarchy_ of the object and its subtree after its flag or its parent changed.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -330,6 +332,58 @@ TEST_F(AnimatorTest, SpeedScalesPlayback) {
   animator->SetSpeed(0);
   Frames(10, 0.2f);
   EXPECT_NEAR(Time(), 0.4f, 1e-5f);
+}
+
+// Steps in a state without events or mid-clip transitions take a short cut that keeps the state's rate and
+// length; each change of the state, the speed or the controller must reach it before the next step.
+TEST_F(AnimatorTest, TheShortStepFollowsEveryChangeOfStateSpeedAndController) {
+  constexpr const char* kPlain = R"({
+    "default": "walk",
+    "states": {
+      "walk": { "length": 1.0, "loop": true },
+      "jog":  { "length": 0.5, "loop": true },
+      "kick": { "length": 0.4, "next": "walk", "events": [ { "time": 0.1, "name": "Hit" } ] },
+      "stop": { "length": 0.2 }
+    }
+  })";
+  constexpr const char* kFaster = R"({
+    "default": "walk",
+    "states": { "walk": { "length": 0.15, "loop": true } }
+  })";
+  const auto plain = AnimatorController::Parse(kPlain, "test/plain.json");
+  const auto faster = AnimatorController::Parse(kFaster, "test/faster.json");
+  struct Case {
+    const char* name;
+    std::function<void(Animator&)> change;
+    float frame;               // the step after the change (at most the longest frame, a quarter second)
+    const char* clip;          // then playing
+    float position;            // in the current pass of the clip, 0..1
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"faster", [](Animator& a) { a.SetSpeed(3); }, 0.1f, "walk", 0.4f, {}},
+      {"stopped", [](Animator& a) { a.SetSpeed(0); }, 0.1f, "walk", 0.1f, {}},
+      {"a shorter clip", [](Animator& a) { a.Play("jog", 0, 0.8f); }, 0.2f, "jog", 0.2f, {}},
+      {"a clip with events", [](Animator& a) { a.Play("kick"); }, 0.2f, "kick", 0.5f, {"Hit"}},
+      {"a clip held at its end", [](Animator& a) { a.Play("stop", 0, 1.0f); }, 0.1f, "stop", 1.0f, {}},
+      {"another controller", [&](Animator& a) { a.SetController(faster); }, 0.2f, "walk", 1.0f / 3.0f, {}},
+      {"no controller", [](Animator& a) { a.SetController(std::shared_ptr<const AnimatorController>()); }, 0.1f, "<none>", 0.0f, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    animator->SetSpeed(1);
+    animator->SetController(plain);
+    listener->heard.clear();
+    listener->Listen(*animator, "Hit");
+    Frames(1, 0.1f);  // a short step in walk
+    ASSERT_NEAR(animator->normalizedTime(), 0.1f, 1e-5f);
+    k.change(*animator);
+    Frames(1, k.frame);
+    EXPECT_EQ(Clip(), k.clip);
+    EXPECT_NEAR(animator->normalizedTime(), k.position, 1e-4f);
+    EXPECT_EQ(listener->heard, k.heard);
+    animator->UnregisterEvents(*listener);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------- assets

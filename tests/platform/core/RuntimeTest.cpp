@@ -148,6 +148,9 @@ struct OverloadedUpdate : Component {
   void Update(int) {}  // hides the name: counted as overriding, never skipped
 };
 struct NoHooks : Component {};
+struct LateHidden : LateOnly {
+  void LateUpdate(int) {}  // hides the inherited override, which only the virtual call reaches from outside
+};
 
 TEST_F(RuntimeTest, PerFrameHooksRunForEveryClassThatOverridesThem) {
   runtime->CreateObject("a").AddComponent<NoHooks>();
@@ -155,16 +158,40 @@ TEST_F(RuntimeTest, PerFrameHooksRunForEveryClassThatOverridesThem) {
   runtime->CreateObject("c").AddComponent<PrivateHooks>();
   runtime->CreateObject("d").AddComponent<OverloadedUpdate>();
   runtime->CreateObject("e").AddComponent<NoHooks>();
+  runtime->CreateObject("g").AddComponent<LateHidden>();
   Frames(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"Private.Update", "Overloaded.Update", "Late.LateUpdate",
-                                             "Private.OnGUI", "Private.OnGUI"}))
+                                             "Late.LateUpdate", "Private.OnGUI", "Private.OnGUI"}))
       << "Update in creation order, then LateUpdate, then the layout and repaint GUI passes";
   calls.clear();
   runtime->SetReverseUpdateOrder(true);
   runtime->CreateObject("f").AddComponent<LateOnly>();  // made between frames: starts with the next one
   Frames(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"Overloaded.Update", "Private.Update", "Late.LateUpdate",
-                                             "Late.LateUpdate", "Private.OnGUI", "Private.OnGUI"}));
+                                             "Late.LateUpdate", "Late.LateUpdate", "Private.OnGUI",
+                                             "Private.OnGUI"}));
+}
+
+// A pass skips a component that is live but has not had its Start: one made disabled and enabled by a hook
+// earlier in the pass waits for the next frame, which starts it before its first Update.
+TEST_F(RuntimeTest, AComponentEnabledMidPassBeforeItsStartWaitsForTheNextFrame) {
+  struct Enabler : Component {
+    Component* target = nullptr;
+    void Update() override {
+      if (target) std::exchange(target, nullptr)->SetEnabled(true);
+    }
+  };
+  auto& enabler = runtime->CreateObject("a").AddComponent<Enabler>();
+  auto& late = runtime->CreateObject("b").AddComponent<Recorder>("B");
+  late.SetEnabled(false);
+  Frames(1);
+  calls.clear();
+  enabler.target = &late;
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"B.OnEnable"}));
+  calls.clear();
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"B.Start", "B.Update", "B.LateUpdate"}));
 }
 
 // What is live is kept in flags updated at each change; a change made by a hook earlier in a pass must reach the
