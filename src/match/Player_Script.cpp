@@ -297,6 +297,13 @@ inline void Player_Script::MoveForward(float speed, float dt) {
 
 void Player_Script::LookAtFlat(const glm::vec3& point) {
   eng::Transform& t = transform();
+  // A player standing still, facing a ball that lies still, would work out and set the same rotation every
+  // frame. The look depends only on the body's position and the point's x and z; at the root the body's version
+  // covers its whole pose, so while it stays and the point is the same, the body already faces the point.
+  const bool root = !t.parent();
+  const glm::vec2 ground(point.x, point.z);
+  FlatLookKey& key = flatLook_;
+  if (root && key.kept && key.bodyVersion == t.version() && eng::SameBits(key.ground, ground)) return;
   const glm::vec3 p = t.position();
   const glm::vec3 flat(point.x, p.y, point.z);
   const glm::vec3 direction = flat - p;
@@ -307,15 +314,12 @@ void Player_Script::LookAtFlat(const glm::vec3& point) {
     t.LookAt(flat);
     return;
   }
-  // A player standing still, facing a ball that lies still, would set the same rotation every frame.
-  const bool root = !t.parent();
-  if (root && flatLook_.bodyVersion == t.version() && eng::SameBits(flatLook_.look, look)) return;
-  if (root) {
-    t.SetLocalRotation(look);  // at the root the same as SetRotation, without its call and parent test
-    flatLook_ = {t.version(), look};
-  } else {
+  if (!root) {
     t.SetRotation(look);
+    return;
   }
+  t.SetLocalRotation(look);  // at the root the same as SetRotation, without its call and parent test
+  key = {true, t.version(), ground};
 }
 
 void Player_Script::PlaySound(const std::shared_ptr<eng::AudioClip>& clip) {

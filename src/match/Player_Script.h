@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "data/EPlayerType.h"
@@ -205,10 +206,11 @@ class Player_Script final : public eng::Component {
   // Repeated turns are skipped when they would write the very bits already there. A transform's version counts
   // the writes of its own values, so an unchanged version means nothing was written since; for a body at the
   // root those values are its whole pose.
-  /// The latest look across the ground, and the body's transform version just after it was set.
+  /// The point of the latest look across the ground, and the body's transform version just after it.
   struct FlatLookKey {
+    bool kept = false;
     std::uint32_t bodyVersion = 0;
-    glm::quat look{0.0f, 0.0f, 0.0f, 0.0f};  // no look yet: no real look is all zeros
+    glm::vec2 ground{0.0f};  // the point looked at, across the ground (its x and z)
   };
   FlatLookKey flatLook_;
   /// What the latest head turn was worked out from: the head object (by serial), the body's and the head's

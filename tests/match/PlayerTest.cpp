@@ -648,6 +648,12 @@ TEST_F(PlayerTest, AStandingPlayerFacesTheStillBallAgainOnceSomethingElseTurnedI
   p.transform().SetPosition({-2.0f, 0.0f, -6.0f});
   Frames(1);
   expectFacesBall("after a move from outside");
+  PlaceBall({1.0f, 0.22f, -1.0f});
+  Frames(1);
+  expectFacesBall("after the ball moved");
+  const std::uint32_t facing = p.transform().version();
+  Frames(3);
+  EXPECT_EQ(p.transform().version(), facing) << "the same look was written again after the ball moved";
 }
 
 }  // namespace
