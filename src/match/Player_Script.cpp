@@ -291,7 +291,7 @@ inline void Player_Script::TurnBy(float degrees) {
 
 inline void Player_Script::MoveForward(float speed, float dt) {
   eng::Transform& t = transform();
-  const glm::vec3 forward = UprightBody::Forward(t);
+  const glm::vec3 forward = t.forward();
   t.SetPosition(t.position() + forward * (speed * dt));
 }
 

@@ -58,12 +58,6 @@ struct UprightBody {
   static glm::vec3 Local(const eng::Transform& t, const glm::vec3& world) {
     return Upright(t) ? UprightLocal(t, world) : t.InverseTransformPoint(world);
   }
-  /// t.forward(), upright or not.
-  static glm::vec3 Forward(const eng::Transform& t) {
-    if (!Upright(t)) return t.forward();
-    const glm::quat& q = t.localRotation();
-    return {(q.y * q.w) * 2.0f, 0.0f, 1.0f - (q.y * q.y) * 2.0f};
-  }
   /// q * angleAxis(degrees, up), for the rotation setters to normalize. Two turns about up make one: the product
   /// then leaves out the terms of the zero parts.
   static glm::quat TurnedAboutUp(const glm::quat& q, float degrees) {

@@ -525,8 +525,6 @@ TEST_F(PlayerTest, TheUprightBodyMathAgreesWithTheGeneralTransformMath) {
     t.Rotate(glm::vec3(0.0f, 1.0f, 0.0f), 25.0f);
     pose.apply();
     EXPECT_EQ(UprightBody::Upright(t), pose.upright) << pose.name;
-    EXPECT_TRUE(UprightBody::Forward(t) == t.forward()) << pose.name << ": " << show(UprightBody::Forward(t))
-                                                        << " vs " << show(t.forward());
     for (const glm::vec3& p : points) {
       const glm::vec3 fast = UprightBody::Local(t, p), general = t.InverseTransformPoint(p);
       EXPECT_TRUE(fast == general) << pose.name << " at " << show(p) << ": " << show(fast) << " vs " << show(general);
