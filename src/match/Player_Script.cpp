@@ -197,8 +197,9 @@ void Player_Script::LateUpdate() {
   // holds the answer (or, the ball being behind, keeps what it has).
   HeadTurnKey& key = headTurn_;
   const bool keyed = !body.parent() && h.parent() == &body;
-  if (keyed && key.kept && key.headSerial == head->serial() && key.bodyVersion == body.version() &&
-      key.headVersion == h.version() && eng::SameBits(key.ball, ballPosition) &&
+  // The body's version first: it is the input that changes most often (whenever the player moves or turns).
+  if (keyed && key.kept && key.bodyVersion == body.version() && key.headVersion == h.version() &&
+      eng::SameBits(key.ball, ballPosition) && key.headSerial == head->serial() &&
       eng::SameBits(key.rest, initialRotation))
     return;
   key.kept = false;
