@@ -197,8 +197,9 @@ void Player_Script::LateUpdate() {
   // holds the answer (or, the ball being behind, keeps what it has).
   HeadTurnKey& key = headTurn_;
   const bool keyed = !body.parent() && h.parent() == &body;
-  if (keyed && key.kept && key.headSerial == head->serial() && key.bodyVersion == body.version() &&
-      key.headVersion == h.version() && eng::SameBits(key.ball, ballPosition) &&
+  // The body's version first: it is the input that changes most often (whenever the player moves or turns).
+  if (keyed && key.kept && key.bodyVersion == body.version() && key.headVersion == h.version() &&
+      eng::SameBits(key.ball, ballPosition) && key.headSerial == head->serial() &&
       eng::SameBits(key.rest, initialRotation))
     return;
   key.kept = false;
@@ -291,12 +292,19 @@ inline void Player_Script::TurnBy(float degrees) {
 
 inline void Player_Script::MoveForward(float speed, float dt) {
   eng::Transform& t = transform();
-  const glm::vec3 forward = UprightBody::Forward(t);
+  const glm::vec3 forward = t.forward();
   t.SetPosition(t.position() + forward * (speed * dt));
 }
 
 void Player_Script::LookAtFlat(const glm::vec3& point) {
   eng::Transform& t = transform();
+  // A player standing still, facing a ball that lies still, would work out and set the same rotation every
+  // frame. The look depends only on the body's position and the point's x and z; at the root the body's version
+  // covers its whole pose, so while it stays and the point is the same, the body already faces the point.
+  const bool root = !t.parent();
+  const glm::vec2 ground(point.x, point.z);
+  FlatLookKey& key = flatLook_;
+  if (root && key.kept && key.bodyVersion == t.version() && eng::SameBits(key.ground, ground)) return;
   const glm::vec3 p = t.position();
   const glm::vec3 flat(point.x, p.y, point.z);
   const glm::vec3 direction = flat - p;
@@ -307,15 +315,12 @@ void Player_Script::LookAtFlat(const glm::vec3& point) {
     t.LookAt(flat);
     return;
   }
-  // A player standing still, facing a ball that lies still, would set the same rotation every frame.
-  const bool root = !t.parent();
-  if (root && flatLook_.bodyVersion == t.version() && eng::SameBits(flatLook_.look, look)) return;
-  if (root) {
-    t.SetLocalRotation(look);  // at the root the same as SetRotation, without its call and parent test
-    flatLook_ = {t.version(), look};
-  } else {
+  if (!root) {
     t.SetRotation(look);
+    return;
   }
+  t.SetLocalRotation(look);  // at the root the same as SetRotation, without its call and parent test
+  key = {true, t.version(), ground};
 }
 
 void Player_Script::PlaySound(const std::shared_ptr<eng::AudioClip>& clip) {

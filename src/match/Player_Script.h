@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "data/EPlayerType.h"
@@ -56,12 +57,6 @@ struct UprightBody {
   /// t.InverseTransformPoint(world), upright or not.
   static glm::vec3 Local(const eng::Transform& t, const glm::vec3& world) {
     return Upright(t) ? UprightLocal(t, world) : t.InverseTransformPoint(world);
-  }
-  /// t.forward(), upright or not.
-  static glm::vec3 Forward(const eng::Transform& t) {
-    if (!Upright(t)) return t.forward();
-    const glm::quat& q = t.localRotation();
-    return {(q.y * q.w) * 2.0f, 0.0f, 1.0f - (q.y * q.y) * 2.0f};
   }
   /// q * angleAxis(degrees, up), for the rotation setters to normalize. Two turns about up make one: the product
   /// then leaves out the terms of the zero parts.
@@ -205,10 +200,11 @@ class Player_Script final : public eng::Component {
   // Repeated turns are skipped when they would write the very bits already there. A transform's version counts
   // the writes of its own values, so an unchanged version means nothing was written since; for a body at the
   // root those values are its whole pose.
-  /// The latest look across the ground, and the body's transform version just after it was set.
+  /// The point of the latest look across the ground, and the body's transform version just after it.
   struct FlatLookKey {
+    bool kept = false;
     std::uint32_t bodyVersion = 0;
-    glm::quat look{0.0f, 0.0f, 0.0f, 0.0f};  // no look yet: no real look is all zeros
+    glm::vec2 ground{0.0f};  // the point looked at, across the ground (its x and z)
   };
   FlatLookKey flatLook_;
   /// What the latest head turn was worked out from: the head object (by serial), the body's and the head's

@@ -525,8 +525,6 @@ TEST_F(PlayerTest, TheUprightBodyMathAgreesWithTheGeneralTransformMath) {
     t.Rotate(glm::vec3(0.0f, 1.0f, 0.0f), 25.0f);
     pose.apply();
     EXPECT_EQ(UprightBody::Upright(t), pose.upright) << pose.name;
-    EXPECT_TRUE(UprightBody::Forward(t) == t.forward()) << pose.name << ": " << show(UprightBody::Forward(t))
-                                                        << " vs " << show(t.forward());
     for (const glm::vec3& p : points) {
       const glm::vec3 fast = UprightBody::Local(t, p), general = t.InverseTransformPoint(p);
       EXPECT_TRUE(fast == general) << pose.name << " at " << show(p) << ": " << show(fast) << " vs " << show(general);
@@ -648,6 +646,12 @@ TEST_F(PlayerTest, AStandingPlayerFacesTheStillBallAgainOnceSomethingElseTurnedI
   p.transform().SetPosition({-2.0f, 0.0f, -6.0f});
   Frames(1);
   expectFacesBall("after a move from outside");
+  PlaceBall({1.0f, 0.22f, -1.0f});
+  Frames(1);
+  expectFacesBall("after the ball moved");
+  const std::uint32_t facing = p.transform().version();
+  Frames(3);
+  EXPECT_EQ(p.transform().version(), facing) << "the same look was written again after the ball moved";
 }
 
 }  // namespace
