@@ -49,23 +49,6 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
   return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
-bool UprightLook(const glm::vec3& d, glm::quat& scaled) {
-  const float level2 = d.x * d.x + d.z * d.z;
-  const float length2 = level2 + d.y * d.y;
-  // Within these the scale (at most 16 length^4) stays a normal float.
-  if (!(length2 >= 1e-8f && length2 <= 1e16f) || level2 < 1e-12f * length2) return false;
-  // The yaw and the pitch from their half angles, each left at its own length: 2 level (level + |d.z|) and
-  // 2 length (length + level) squared.
-  const float level = std::sqrt(level2);
-  const float length = d.y == 0.0f ? level : std::sqrt(length2);
-  // (cos, sin) of half the yaw, from (1 + cos yaw, sin yaw) or, facing backwards, (sin yaw, 1 - cos yaw).
-  const glm::vec2 yaw = d.z >= 0.0f ? glm::vec2(level + d.z, d.x) : glm::vec2(d.x, level - d.z);
-  // Half the pitch (a positive pitch looks down): cos pitch = level / length, sin pitch = -d.y / length.
-  const glm::vec2 pitch(length + level, -d.y);
-  scaled = glm::quat(yaw.x * pitch.x, yaw.x * pitch.y, yaw.y * pitch.x, -yaw.y * pitch.y);  // yaw * pitch
-  return true;
-}
-
 bool LookRotation(const glm::vec3& direction, const glm::vec3& worldUp, glm::quat& out) {
   if (worldUp == glm::vec3(0.0f, 1.0f, 0.0f) && UprightLook(direction, out)) {
     out = glm::normalize(out);
