@@ -38,6 +38,7 @@ bool GoalKeeper_Script::AnswerPlaying(std::string_view animationName) {
     m_CurrentClipInfo.clear();
     m_ClipName.clear();
     answeredClips_ = nullptr;
+    answeredController_.reset();
     return false;
   }
   // The copies are made here, so they hold the clips of every later question IsPlaying answers without asking.
@@ -45,7 +46,7 @@ bool GoalKeeper_Script::AnswerPlaying(std::string_view animationName) {
   const std::string* clip = QueryFirstClip(*a, m_CurrentClipInfo, m_ClipName);
   answer_ = clip && eng::EqualsIgnoreCase(*clip, animationName);
   answeredClips_ = &playing;
-  answeredController_ = a->controller();
+  answeredController_ = a->sharedController();
   answeredName_ = animationName;
   return answer_;
 }

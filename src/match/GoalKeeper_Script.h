@@ -73,10 +73,11 @@ class GoalKeeper_Script final : public eng::Component {
   void anim(std::string_view toPlay);
   /// Whether the first clip playing on layer 0 has the name, ignoring letter case; false when none plays.
   bool IsPlaying(std::string_view animationName) {
-    // A controller never changes its clip lists, and the animation system keeps every controller it loaded: the
-    // same list of the same controller playing again holds the same clips, and the answer to the same name stands.
+    // A controller never changes its clip lists, and the last one asked about is kept alive here, so its address
+    // is not reused: the same list of the same controller playing again holds the same clips, and the answer to
+    // the same name stands.
     const eng::Animator* a = animator.get();
-    if (a && &a->GetCurrentAnimatorClipInfo(0) == answeredClips_ && a->controller() == answeredController_ &&
+    if (a && &a->GetCurrentAnimatorClipInfo(0) == answeredClips_ && a->controller() == answeredController_.get() &&
         animationName == answeredName_)
       return answer_;
     return AnswerPlaying(animationName);
@@ -120,7 +121,7 @@ class GoalKeeper_Script final : public eng::Component {
   std::uint32_t facedVersion_ = 0;
   // The latest IsPlaying answer and what it was asked about: the clip list playing, its controller, the name.
   const std::vector<eng::AnimatorClipInfo>* answeredClips_ = nullptr;
-  const eng::AnimatorController* answeredController_ = nullptr;
+  std::shared_ptr<const eng::AnimatorController> answeredController_;  // kept alive: its address stays its own
   std::string answeredName_;
   bool answer_ = false;
 };

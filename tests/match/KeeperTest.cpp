@@ -325,6 +325,11 @@ TEST_F(Keeper, IsPlayingAnswersAsTheAnimatorDoesAfterEveryChangeOfClipOrControll
   const auto other = eng::AnimatorController::Parse(
       R"({"default": "run", "states": {"run": {"length": 0.7, "loop": true}, "guard2": {"length": 1.0}}})",
       "other.json");
+  const auto handMade = [](const std::string& first) {
+    return eng::AnimatorController::Parse(R"({"default": ")" + first +
+                                              R"(", "states": {"run": {"length": 0.7, "loop": true}, "guard2": {"length": 1.0}}})",
+                                          "hand.json");
+  };
   const auto fresh = [&](std::string_view name) {
     const eng::Animator* a = keeper->animator.get();
     const auto& clips = a ? a->GetCurrentAnimatorClipInfo(0) : std::vector<eng::AnimatorClipInfo>{};
@@ -341,6 +346,13 @@ TEST_F(Keeper, IsPlayingAnswersAsTheAnimatorDoesAfterEveryChangeOfClipOrControll
       {"another controller with a state of the same name", [&] { animator.SetController(other); }},
       {"no controller", [&] { animator.SetController(std::shared_ptr<const eng::AnimatorController>()); }},
       {"the keeper's controller again", [&] { animator.SetController("anim/keeper"); }},
+      {"a hand-made controller", [&] { animator.SetController(handMade("run")); }},
+      // Let go and replaced at once, with no question between: the new one may be made where the old one was.
+      {"that one let go for a twin playing another state",
+       [&] {
+         animator.SetController(std::shared_ptr<const eng::AnimatorController>());
+         animator.SetController(handMade("guard2"));
+       }},
       {"the animator gone", [&] { keeper->animator.reset(); }},
   };
   for (const Case& c : cases) {

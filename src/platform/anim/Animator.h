@@ -30,6 +30,8 @@ class Animator final : public Component {
   /// Uses an already parsed controller (null: nothing plays); bools reset to false, triggers clear.
   void SetController(std::shared_ptr<const AnimatorController> controller);
   const AnimatorController* controller() const { return controller_.get(); }
+  /// The controller itself, for a caller that must keep it alive while it remembers something about it.
+  const std::shared_ptr<const AnimatorController>& sharedController() const { return controller_; }
 
   /// Default start of Play: the clip's beginning, except that the state already playing goes on as it is
   /// (game code asks for its running cycle every frame; that must not freeze the cycle on its first frame).
