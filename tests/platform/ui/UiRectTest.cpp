@@ -190,6 +190,32 @@ TEST_F(UiRectTest, DrawListOrder) {
   EXPECT_EQ(runtime->Get<UiSystem>().DrawList().size(), 3u) << "a disabled canvas hides its tree";
 }
 
+// The hit test walks the elements without making the draw list; what it finds must be the topmost target the
+// draw list shows at that point.
+TEST_F(UiRectTest, TheHitTestFindsTheTopmostTargetTheDrawListShows) {
+  SceneObject& back = Element("Back", 0, 0, 400, 300);
+  back.AddComponent<Image>();
+  SceneObject& turned = Element("Turned", 50, 50, 200, 100, &back);
+  turned.AddComponent<Image>();
+  turned.transform().SetLocalEulerAngles({0, 0, 30});
+  SceneObject& glass = Element("Glass", 100, 0, 100, 300);
+  glass.AddComponent<Image>().SetRaycastTarget(false);
+  SceneObject& scaled = Element("Scaled", 150, 120, 50, 50, &turned);
+  scaled.AddComponent<Image>();
+  scaled.transform().SetLocalScale({2, 1, 1});
+  SceneObject& off = Element("Off", 0, 0, 400, 300);
+  off.AddComponent<Image>().SetEnabled(false);
+  auto& ui = runtime->Get<UiSystem>();
+  for (float x = 5; x < 420; x += 20)
+    for (float y = 5; y < 320; y += 20) {
+      const glm::vec2 point{x, y};
+      const Component* shown = nullptr;
+      for (const UiDrawItem& item : ui.DrawList())
+        if (item.graphic->raycastTarget() && item.rect.Contains(point)) shown = item.graphic;
+      EXPECT_EQ(ui.Raycast(point).element, shown) << x << ", " << y;
+    }
+}
+
 /// Area of a fill polygon (a fan), in units of the image's rect.
 float Area(const FillShape& s) {
   float twice = 0;
