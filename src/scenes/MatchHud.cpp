@@ -39,6 +39,44 @@ void HudScale::Apply() {
   const float lift = LiftFor(w, s);
   for (const Lifted& l : lifted)
     if (eng::RectTransform* r = l.rect.get(); r && l.move) r->SetAnchoredPosition(l.base + glm::vec2(0.0f, lift));
+  // Remembered after the writes, so that only a change made elsewhere tells Update to apply again.
+  applied_.width = w;
+  applied_.height = h;
+  applied_.rect = eng::Ref<eng::RectTransform>(rect);
+  applied_.rectVersion = rect->version();
+  applied_.transformVersion = transform().version();
+  applied_.bannerLift = bannerLift;
+  applied_.lifted.resize(lifted.size());
+  for (std::size_t i = 0; i < lifted.size(); ++i) {
+    const eng::RectTransform* r = lifted[i].rect.get();
+    applied_.lifted[i] = {lifted[i].rect, lifted[i].base, lifted[i].move, r ? r->version() : 0u,
+                          r ? r->transform().version() : 0u};
+  }
+}
+
+void HudScale::Update() {
+  const eng::RectTransform* rect = GetComponent<eng::RectTransform>();
+  if (rect && StillApplied(eng::Screen::width(), eng::Screen::height(), *rect)) return;
+  Apply();
+}
+
+bool HudScale::StillApplied(int screenWidth, int screenHeight, const eng::RectTransform& rect) const {
+  // Apply reads the screen, the settings and the lifted rects' size, anchors and pivot (their versions), and
+  // writes the root's rect and transform and the moved controls' positions (their transforms' versions).
+  const Applied& a = applied_;
+  if (a.width != screenWidth || a.height != screenHeight || a.rect.get() != &rect ||
+      a.rectVersion != rect.version() || a.transformVersion != transform().version() ||
+      !(a.bannerLift == bannerLift) || a.lifted.size() != lifted.size())
+    return false;
+  for (std::size_t i = 0; i < lifted.size(); ++i) {
+    const Lifted& l = lifted[i];
+    const AppliedLift& k = a.lifted[i];
+    const eng::RectTransform* r = l.rect.get();
+    if (r != k.rect.get() || l.move != k.move || !(l.base == k.base)) return false;
+    if (r && (r->version() != k.rectVersion || (l.move && r->transform().version() != k.transformVersion)))
+      return false;
+  }
+  return true;
 }
 
 float HudScale::Lift() const {

@@ -2,6 +2,7 @@
 // joystick that appears where the thumb goes down, and the round button and icon pictures.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,12 +45,32 @@ class HudScale final : public eng::Component {
   /// Screen pixels per reference pixel for the current screen.
   static float Factor();
   void Awake() override { Apply(); }
-  void Update() override { Apply(); }
+  /// Applies again unless nothing Apply reads or writes changed since it last ran.
+  void Update() override;
+  /// Sets the root's rect and scale and the lifted controls' positions for the current screen.
   void Apply();
 
  private:
   /// Lift() for a screen screenWidth pixels wide with the given Factor().
   float LiftFor(int screenWidth, float factor) const;
+  /// True while the screen, the settings and every rect Apply reads or writes are as it last left them.
+  bool StillApplied(int screenWidth, int screenHeight, const eng::RectTransform& rect) const;
+
+  /// What the last Apply read and left: the screen, the settings, and the versions of the rects and transforms.
+  struct AppliedLift {
+    eng::Ref<eng::RectTransform> rect;
+    glm::vec2 base{0.0f};
+    bool move = true;
+    std::uint32_t rectVersion = 0, transformVersion = 0;
+  };
+  struct Applied {
+    int width = 0, height = 0;  // 0: not applied yet
+    eng::Ref<eng::RectTransform> rect;
+    std::uint32_t rectVersion = 0, transformVersion = 0;
+    float bannerLift = 0.0f;
+    std::vector<AppliedLift> lifted;
+  };
+  Applied applied_;
 };
 
 /// An invisible area (its own rect) that shows the joystick where a pointer goes down in it and hands that

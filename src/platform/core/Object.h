@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace eng {
 
@@ -27,27 +28,49 @@ class Object {
   std::shared_ptr<LifeToken> life_;
 };
 
+namespace detail {
+/// The token of every empty reference: never alive, so a reference always has a token to read.
+inline LifeToken noTarget{false};
+/// A pointer to noTarget that owns nothing (copied without a count).
+inline std::shared_ptr<LifeToken> NoTargetToken() { return {std::shared_ptr<LifeToken>(), &noTarget}; }
+}  // namespace detail
+
 /// A weak reference to an Object (or subclass): empty when never set or when the target was destroyed.
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) : ptr_(target), life_(target ? target->life() : nullptr) {}
+  Ref(T* target) : ptr_(target), life_(target ? target->life() : detail::NoTargetToken()) {}
   Ref(T& target) : Ref(&target) {}
   template <class U>
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& other) : Ref(other.get()) {}
+  Ref(const Ref&) = default;
+  Ref& operator=(const Ref&) = default;
+  // A reference moved from is left empty, with the empty token (not without one).
+  Ref(Ref&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)), life_(std::move(other.life_)) {
+    other.life_ = detail::NoTargetToken();
+  }
+  Ref& operator=(Ref&& other) noexcept {
+    if (this != &other) {
+      ptr_ = std::exchange(other.ptr_, nullptr);
+      life_ = std::move(other.life_);
+      other.life_ = detail::NoTargetToken();
+    }
+    return *this;
+  }
 
-  /// The target, or nullptr when it is gone.
-  T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
+  /// The target, or nullptr when it is gone. Read many times a frame: the token is never null (an empty
+  /// reference has noTarget's), so this is one test.
+  T* get() const { return life_->alive ? ptr_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
 
   void reset() {
     ptr_ = nullptr;
-    life_.reset();
+    life_ = detail::NoTargetToken();
   }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
@@ -56,7 +79,7 @@ class Ref {
 
  private:
   T* ptr_ = nullptr;
-  std::shared_ptr<LifeToken> life_;
+  std::shared_ptr<LifeToken> life_ = detail::NoTargetToken();
 };
 
 }  // namespace eng

@@ -390,7 +390,8 @@ void Runtime::DestroyPending() {
         continue;
       }
       auto& comps = o->components_;
-      std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->destroyPending_; });
+      if (std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->destroyPending_; }) > 0)
+        ++SceneObject::componentSetVersion_;
     }
     // Detach children of dying parents (their own parents are dying too) before deletion.
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyPending_; });

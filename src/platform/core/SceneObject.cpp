@@ -10,6 +10,7 @@ SceneObject::SceneObject(Runtime& runtime, std::string name, std::uint64_t seria
 
 SceneObject::~SceneObject() {
   // Components die before the transform they reach through gameObject().
+  ++componentSetVersion_;  // its components go, and with it the object a cache may name
   components_.clear();
 }
 
@@ -65,6 +66,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c, std::uint8_t hooks, const
   c->hooks_ = hooks;
   c->typeKey_ = typeKey;
   c->calls_ = calls;
+  ++componentSetVersion_;
   Component& ref = *c;
   components_.push_back(std::move(c));
   runtime_.RegisterComponent(ref);

@@ -95,6 +95,9 @@ class SceneObject : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// Counts the components attached to and released from any object, and the objects deleted: while it stays
+  /// the same, every object lives on with the components it had (what a cache of lookups by type relies on).
+  static std::uint64_t componentSetVersion() { return componentSetVersion_; }
 
  private:
   friend class Runtime;
@@ -128,6 +131,7 @@ class SceneObject : public Object {
   void RefreshComponentsLive();
   void ApplyActivity(bool nowActive, bool root);
 
+  static inline std::uint64_t componentSetVersion_ = 0;
   Runtime& runtime_;
   std::string name_;
   std::string tag_ = "Untagged";

@@ -12,27 +12,48 @@ namespace {
 int g_width = 1280;
 int g_height = 720;
 
+struct ScreenState;
+// The live runtime's screen state once looked up: the UI reads the size many times a frame. There is one runtime
+// at a time, and the state goes with it, clearing this on the way.
+ScreenState* g_state = nullptr;
+
 struct ScreenState : System {
   explicit ScreenState(Runtime& r) : System(r) {}
+  ~ScreenState() override {
+    if (g_state == this) g_state = nullptr;
+  }
   int width = g_width;
   int height = g_height;
 };
+
+/// The screen state of the live runtime (made on first use), or null when there is none.
+ScreenState* State() {
+  if (g_state) return g_state;
+  if (!Runtime::HasCurrent()) return nullptr;
+  g_state = &Runtime::Current().Get<ScreenState>();
+  return g_state;
+}
 
 }  // namespace
 
 namespace Screen {
 
-int width() { return Runtime::HasCurrent() ? Runtime::Current().Get<ScreenState>().width : g_width; }
+int width() {
+  const ScreenState* s = State();
+  return s ? s->width : g_width;
+}
 
-int height() { return Runtime::HasCurrent() ? Runtime::Current().Get<ScreenState>().height : g_height; }
+int height() {
+  const ScreenState* s = State();
+  return s ? s->height : g_height;
+}
 
 void SetSize(int w, int h) {
   w = std::max(w, 1);
   h = std::max(h, 1);
-  if (Runtime::HasCurrent()) {
-    auto& s = Runtime::Current().Get<ScreenState>();
-    s.width = w;
-    s.height = h;
+  if (ScreenState* s = State()) {
+    s->width = w;
+    s->height = h;
   } else {
     g_width = w;
     g_height = h;

@@ -10,7 +10,6 @@
 namespace eng {
 namespace {
 
-bool ValidKey(Key k) { return k != Key::None && static_cast<int>(k) > 0 && static_cast<int>(k) < kKeyCount; }
 bool ValidButton(GamepadButton b) { return static_cast<int>(b) >= 0 && static_cast<int>(b) < kGamepadButtonCount; }
 
 void Press(bool down, bool& held, bool& downFlag, bool& upFlag) {
@@ -261,7 +260,6 @@ void InputSystem::BuildTouches() {
   }
 }
 
-bool InputSystem::GetKey(Key key) const { return ValidKey(key) && keyHeld_[static_cast<size_t>(key)]; }
 bool InputSystem::GetKeyDown(Key key) const { return ValidKey(key) && keyDown_[static_cast<size_t>(key)]; }
 bool InputSystem::GetKeyUp(Key key) const { return ValidKey(key) && keyUp_[static_cast<size_t>(key)]; }
 

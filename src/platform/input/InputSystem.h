@@ -53,7 +53,7 @@ class InputSystem : public System {
   void BeginFrame(float unscaledDt) override;
 
   // State of this frame.
-  bool GetKey(Key key) const;
+  bool GetKey(Key key) const { return ValidKey(key) && keyHeld_[static_cast<size_t>(key)]; }
   bool GetKeyDown(Key key) const;
   bool GetKeyUp(Key key) const;
   /// Any key held.
@@ -86,6 +86,7 @@ class InputSystem : public System {
   const std::vector<Joystick*>& joysticks() const { return joysticks_; }
 
  private:
+  static bool ValidKey(Key k) { return k != Key::None && static_cast<int>(k) > 0 && static_cast<int>(k) < kKeyCount; }
   struct Pointer {
     int id = -1;  // -1: free slot
     bool held = false;

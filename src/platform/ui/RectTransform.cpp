@@ -36,8 +36,47 @@ UiFrame RectTransform::ParentFrameOf(const SceneObject& object) {
 }
 
 UiFrame RectTransform::Frame() const {
+  if (Remembered()) return remembered_.frame;
+  const UiFrame frame = FrameNow();
+  Remember(frame);
+  return frame;
+}
+
+UiFrame RectTransform::FrameNow() const {
   if (gameObject().GetComponent<Canvas>()) return ScreenFrame();
   return PlacedFrame();
+}
+
+void RectTransform::Remember(const UiFrame& frame) const {
+  RememberedFrame& r = remembered_;
+  r.depth = 0;
+  // The transforms FrameNow walks: up to the first object with a Canvas, or to the top of the scene.
+  int depth = 0;
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    if (depth == kRememberedDepth) return;
+    const SceneObject& o = t->gameObject();
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    r.links[depth++] = {t, t->version(), rt, rt ? rt->version() : 0u};
+    if (o.GetComponent<Canvas>()) break;
+  }
+  r.frame = frame;
+  r.componentSetVersion = SceneObject::componentSetVersion();
+  r.screenWidth = Screen::width();
+  r.screenHeight = Screen::height();
+  r.depth = depth;
+}
+
+bool RectTransform::Remembered() const {
+  const RememberedFrame& r = remembered_;
+  if (r.depth == 0 || r.componentSetVersion != SceneObject::componentSetVersion() ||
+      r.screenWidth != Screen::width() || r.screenHeight != Screen::height())
+    return false;
+  // A re-parenting shows in the version of the transform moved, so the chain is still the one walked.
+  for (int i = 0; i < r.depth; ++i) {
+    const Link& l = r.links[i];
+    if (l.transform->version() != l.transformVersion || (l.rect && l.rect->version() != l.rectVersion)) return false;
+  }
+  return true;
 }
 
 UiFrame RectTransform::PlacedFrame() const {

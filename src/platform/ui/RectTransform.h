@@ -2,6 +2,8 @@
 // Pixels, origin bottom-left, y up; the parent area is the nearest ancestor RectTransform, or the screen under a Canvas.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -26,24 +28,25 @@ class RectTransform final : public Component {
   /// Size in pixels before scaling (the extra size over the anchor span when the anchors stretch).
   glm::vec2 sizeDelta() const { return sizeDelta_; }
   glm::vec2 size() const { return sizeDelta_; }
-  void SetSizeDelta(glm::vec2 size) { sizeDelta_ = size; }
-  void SetSize(glm::vec2 size) { sizeDelta_ = size; }
-  void SetSize(float width, float height) { sizeDelta_ = {width, height}; }
+  void SetSizeDelta(glm::vec2 size) { Edit(sizeDelta_, size); }
+  void SetSize(glm::vec2 size) { Edit(sizeDelta_, size); }
+  void SetSize(float width, float height) { Edit(sizeDelta_, {width, height}); }
 
   /// The anchor point, 0..1 of the parent rect (default the centre); sets both anchorMin and anchorMax.
   glm::vec2 anchor() const { return anchorMin_; }
-  void SetAnchor(glm::vec2 anchor) { anchorMin_ = anchorMax_ = anchor; }
+  void SetAnchor(glm::vec2 anchor) { SetAnchors(anchor, anchor); }
   glm::vec2 anchorMin() const { return anchorMin_; }
   glm::vec2 anchorMax() const { return anchorMax_; }
   /// Stretching anchors (e.g. (0,0) and (1,1) with a zero sizeDelta fills the parent).
   void SetAnchors(glm::vec2 min, glm::vec2 max) {
     anchorMin_ = min;
     anchorMax_ = max;
+    ++version_;
   }
 
   /// The point of the rect that the position places, 0..1 of the rect (default the centre).
   glm::vec2 pivot() const { return pivot_; }
-  void SetPivot(glm::vec2 pivot) { pivot_ = pivot; }
+  void SetPivot(glm::vec2 pivot) { Edit(pivot_, pivot); }
 
   /// Offset of the pivot from the anchor point in pixels (the Transform's localPosition x, y).
   glm::vec2 anchoredPosition() const;
@@ -52,7 +55,9 @@ class RectTransform final : public Component {
   /// The rect on the screen in pixels, after every scale down to this element.
   Rect ScreenRect() const;
   bool Contains(glm::vec2 screenPoint) const { return ScreenRect().Contains(screenPoint); }
-  /// Origin, unscaled size and accumulated scale of this element on the screen.
+  /// Origin, unscaled size and accumulated scale of this element on the screen. Remembered: it is worked out
+  /// again only after a change to the screen, to the placement of this element or of one above it, or to the
+  /// components of any object.
   UiFrame Frame() const;
   /// The same, given the frame of the parent area (saves walking up the hierarchy).
   UiFrame FrameIn(const UiFrame& parent) const;
@@ -64,7 +69,39 @@ class RectTransform final : public Component {
   /// The whole screen as a frame.
   static UiFrame ScreenFrame();
 
+  /// Counts the writes of the size, anchors and pivot: while it stays the same, so do they (the position and
+  /// scale are the Transform's, counted by its version).
+  std::uint32_t version() const { return version_; }
+
  private:
+  void Edit(glm::vec2& field, glm::vec2 value) {
+    field = value;
+    ++version_;
+  }
+  /// Frame() worked out afresh.
+  UiFrame FrameNow() const;
+  /// Remembers frame with what it was worked out from.
+  void Remember(const UiFrame& frame) const;
+  bool Remembered() const;
+
+  // The last Frame() and what it depends on: the screen, the components of every object (which of them carry
+  // a Canvas or a RectTransform), and each transform from this element's up to the one whose parent frame is
+  // the screen, with its version and its RectTransform's. A longer chain is not remembered.
+  static constexpr int kRememberedDepth = 8;
+  struct Link {
+    const Transform* transform;
+    std::uint32_t transformVersion;
+    const RectTransform* rect;
+    std::uint32_t rectVersion;
+  };
+  struct RememberedFrame {
+    UiFrame frame;
+    std::uint64_t componentSetVersion = 0;
+    int screenWidth = 0, screenHeight = 0;
+    int depth = 0;  // 0: nothing remembered
+    Link links[kRememberedDepth];
+  };
+  mutable RememberedFrame remembered_;
   /// Frame() of an element known to carry no Canvas.
   UiFrame PlacedFrame() const;
   /// The element's frame within the parent frame p (FrameIn without the Canvas check).
@@ -74,6 +111,7 @@ class RectTransform final : public Component {
   glm::vec2 anchorMin_{0.5f};
   glm::vec2 anchorMax_{0.5f};
   glm::vec2 pivot_{0.5f};
+  std::uint32_t version_ = 0;
 };
 
 }  // namespace eng

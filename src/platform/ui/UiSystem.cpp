@@ -41,11 +41,11 @@ void UiSystem::Register(Canvas& canvas) {
 void UiSystem::Unregister(Canvas& canvas) { std::erase(canvases_, &canvas); }
 
 const std::vector<UiDrawItem>& UiSystem::DrawList() {
-  Rebuild();
+  Rebuild(true);
   return draw_;
 }
 
-void UiSystem::Rebuild() {
+void UiSystem::Rebuild(bool draw) {
   draw_.clear();
   hits_.clear();
   sorted_.clear();
@@ -54,12 +54,13 @@ void UiSystem::Rebuild() {
   // Insertion sort: stable, and no scratch memory.
   for (size_t i = 1; i < sorted_.size(); ++i)
     for (size_t k = i; k > 0 && Before(sorted_[k], sorted_[k - 1]); --k) std::swap(sorted_[k], sorted_[k - 1]);
-  for (Canvas* c : sorted_) Visit(c->gameObject(), *c, RectTransform::ScreenFrame(), 0, 0.0f);
+  for (Canvas* c : sorted_) Visit(c->gameObject(), *c, RectTransform::ScreenFrame(), 0, 0.0f, draw);
 }
 
-void UiSystem::Visit(SceneObject& object, Canvas& canvas, const UiFrame& parentFrame, int depth, float rotation) {
+void UiSystem::Visit(SceneObject& object, Canvas& canvas, const UiFrame& parentFrame, int depth, float rotation,
+                     bool draw) {
   if (depth > kMaxDepth || object.destroyPending() || !object.activeInHierarchy()) return;
-  rotation += object.transform().localEulerAngles().z;
+  if (draw) rotation += object.transform().localEulerAngles().z;  // hit rects are not turned
   const RectTransform* rt = object.GetComponent<RectTransform>();
   // A canvas object covers the screen; an object without a RectTransform is passed through.
   const bool isCanvas = object.GetComponent<Canvas>() != nullptr;
@@ -69,26 +70,28 @@ void UiSystem::Visit(SceneObject& object, Canvas& canvas, const UiFrame& parentF
     const glm::vec2 pivot = rt ? rt->pivot() : glm::vec2(0.5f);
     bool graphic = false;
     for (const auto& c : object.components()) {
+      if (c.get() == rt) continue;  // the rect itself is neither a graphic nor a handler: no cast needed
       auto* g = dynamic_cast<Graphic*>(c.get());
       if (!g || !g->isActiveAndEnabled()) continue;
       graphic = true;
-      draw_.push_back({g, &canvas, rect, frame.scale, rotation, pivot});
+      if (draw) draw_.push_back({g, &canvas, rect, frame.scale, rotation, pivot});
       if (g->raycastTarget()) hits_.push_back({g, rect});
     }
     if (!graphic) {
       for (const auto& c : object.components()) {
-        if (!dynamic_cast<PointerHandler*>(c.get()) || !c->isActiveAndEnabled()) continue;
+        if (c.get() == rt || !dynamic_cast<PointerHandler*>(c.get()) || !c->isActiveAndEnabled()) continue;
         hits_.push_back({c.get(), rect});
         break;
       }
     }
   }
   Transform& t = object.transform();
-  for (int i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->gameObject(), canvas, frame, depth + 1, rotation);
+  for (int i = 0; i < t.childCount(); ++i)
+    Visit(t.GetChild(i)->gameObject(), canvas, frame, depth + 1, rotation, draw);
 }
 
 UiHit UiSystem::Raycast(glm::vec2 screenPoint) {
-  Rebuild();
+  Rebuild(false);
   UiHit hit;
   for (size_t i = hits_.size(); i-- > 0;) {
     if (!hits_[i].rect.Contains(screenPoint)) continue;

@@ -45,7 +45,7 @@ class UiSystem : public System {
   /// siblings in the order they were attached (creation order). Rebuilt on each call; valid until the next.
   const std::vector<UiDrawItem>& DrawList();
   /// The topmost pointer target under a screen point (graphics with raycastTarget, and handlers that have no
-  /// graphic of their own, which catch the pointer with their rect).
+  /// graphic of their own, which catch the pointer with their rect). Leaves DrawList's list to its next call.
   UiHit Raycast(glm::vec2 screenPoint);
 
   /// Called by the input system for each pointer event it applies.
@@ -70,8 +70,9 @@ class UiSystem : public System {
     Component* element = nullptr;
     Rect rect;
   };
-  void Rebuild();
-  void Visit(SceneObject& object, Canvas& canvas, const UiFrame& parentFrame, int depth, float rotation);
+  /// Collects the hit rects, and with draw the draw list too (a hit test needs no draw list).
+  void Rebuild(bool draw);
+  void Visit(SceneObject& object, Canvas& canvas, const UiFrame& parentFrame, int depth, float rotation, bool draw);
   Press* FindPress(int pointerId);
 
   std::vector<Canvas*> canvases_;

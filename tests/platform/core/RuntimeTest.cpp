@@ -111,6 +111,38 @@ TEST_F(RuntimeTest, DestroyIsDeferredToEndOfFrameAndRefsEmpty) {
   EXPECT_EQ(calls.back(), "V.OnDestroy");
 }
 
+// A reference always holds a token to read, so the empty ones (never set, set to null, reset, moved from,
+// converted from an empty one) must read as empty like one whose target died.
+TEST_F(RuntimeTest, EveryKindOfEmptyRefReadsAsEmpty) {
+  auto& rec = runtime->CreateObject("a").AddComponent<Recorder>("A");
+  Ref<Recorder> live(rec);
+  Ref<Recorder> moved(rec);
+  Ref<Recorder> into(std::move(moved));
+  Ref<Recorder> assignedFrom(rec);
+  Ref<Recorder> assigned;
+  assigned = std::move(assignedFrom);
+  Ref<Recorder> wasReset(rec);
+  wasReset.reset();
+  const Ref<Component> widened(into);
+  const Ref<Recorder> empties[] = {Ref<Recorder>(), Ref<Recorder>(nullptr), Ref<Recorder>(static_cast<Recorder*>(nullptr)),
+                                   moved, assignedFrom, wasReset, Ref<Recorder>(Ref<Recorder>())};
+  for (const Ref<Recorder>& e : empties) {
+    EXPECT_EQ(e.get(), nullptr);
+    EXPECT_FALSE(e);
+    EXPECT_TRUE(e == nullptr);
+  }
+  EXPECT_EQ(into.get(), &rec);
+  EXPECT_EQ(assigned.get(), &rec);
+  EXPECT_EQ(widened.get(), &rec);
+  EXPECT_TRUE(live == into);
+  runtime->Destroy(rec.gameObject());
+  Frames(1);
+  for (const Ref<Recorder>* r : {&live, &into, &assigned})
+    EXPECT_EQ(r->get(), nullptr);
+  EXPECT_EQ(widened.get(), nullptr);
+  EXPECT_TRUE(live == moved) << "both empty";
+}
+
 TEST_F(RuntimeTest, ExceptionInHookIsLoggedWithObjectNameAndFrameGoesOn) {
   ExpectErrors();
   auto& t = runtime->CreateObject("Striker").AddComponent<Thrower>();

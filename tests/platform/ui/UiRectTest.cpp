@@ -1,5 +1,6 @@
 // Rect placement (anchors, pivot, position, scale, stretching), draw order, and the fill geometry of images.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/device/Screen.h"
@@ -86,6 +87,58 @@ TEST_F(UiRectTest, ChildrenFollowTheirParentsRectAndScale) {
   ExpectRect(c.ScreenRect(), {350, 250, 100, 100});
 }
 
+// ScreenRect remembers its answer: after each change that moves the element, what it gives must be what
+// working the placement out afresh gives.
+TEST_F(UiRectTest, TheRememberedRectFollowsEveryChangeAboveAndBelow) {
+  Screen::SetSize(1000, 500);
+  SceneObject& outer = Element("outer", 100, 50, 600, 300);
+  SceneObject& plain = runtime->CreateObject("plain", &outer.transform());  // no rect: passed through
+  SceneObject& inner = Element("inner", 20, 10, 200, 100, &plain);
+  SceneObject& leaf = Element("leaf", 5, 5, 50, 40, &inner);
+  SceneObject& other = Element("other", 300, 200, 400, 200);
+  const auto rectOf = [](SceneObject& o) -> RectTransform& { return *o.GetComponent<RectTransform>(); };
+  rectOf(outer).SetAnchor({0.5f, 0.5f});  // placed by the screen's size
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"the screen", [] { Screen::SetSize(800, 600); }},
+      {"its own size", [&] { rectOf(leaf).SetSize(70, 30); }},
+      {"its own anchors", [&] { rectOf(leaf).SetAnchors({0, 0}, {1, 1}); }},
+      {"its own pivot", [&] { rectOf(leaf).SetPivot({1, 1}); }},
+      {"its own position", [&] { leaf.transform().SetLocalPosition({-5, 8, 0}); }},
+      {"its own scale", [&] { leaf.transform().SetLocalScale({2, 0.5f, 1}); }},
+      {"the parent's size", [&] { rectOf(inner).SetSize(300, 150); }},
+      {"the parent's scale", [&] { inner.transform().SetLocalScale({0.5f, 0.5f, 1}); }},
+      {"the grandparent's anchors", [&] { rectOf(outer).SetAnchors({0.1f, 0.1f}, {0.9f, 0.9f}); }},
+      {"the grandparent's position", [&] { outer.transform().SetLocalPosition({40, 30, 0}); }},
+      {"a parent moved under another", [&] { inner.transform().SetParent(&other.transform(), false); }},
+      {"and back, under the object without a rect", [&] { inner.transform().SetParent(&plain.transform(), false); }},
+      {"a rect given to the object between", [&] { plain.AddComponent<RectTransform>().SetSize(10, 10); }},
+      {"a canvas given to the object between", [&] { plain.AddComponent<Canvas>(); }},
+      {"the grandparent's rect destroyed", [&] { runtime->Destroy(*outer.GetComponent<RectTransform>()); }},
+      {"the object between destroyed, after moving the parent out",
+       [&] {
+         inner.transform().SetParent(&outer.transform(), false);
+         runtime->Destroy(plain);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Frames(1);  // destruction takes effect at the end of the frame
+    RectTransform& rt = rectOf(leaf);
+    const Transform* parent = leaf.transform().parent();
+    const Rect afresh =
+        RectTransform::RectOf(rt.FrameIn(parent ? RectTransform::ParentFrameOf(parent->gameObject()) : RectTransform::ScreenFrame()));
+    ExpectRect(rt.ScreenRect(), afresh);
+    ExpectRect(rt.ScreenRect(), afresh);  // and once remembered
+  }
+  Screen::SetSize(1280, 720);
+}
+
 TEST_F(UiRectTest, ContainsIsHalfOpenAndEmptyRectsContainNothing) {
   SceneObject& o = Element("Box", 10, 10, 20, 20);
   auto* rt = o.GetComponent<RectTransform>();
@@ -135,6 +188,32 @@ TEST_F(UiRectTest, DrawListOrder) {
 
   top.GetComponent<Canvas>()->SetEnabled(false);
   EXPECT_EQ(runtime->Get<UiSystem>().DrawList().size(), 3u) << "a disabled canvas hides its tree";
+}
+
+// The hit test walks the elements without making the draw list; what it finds must be the topmost target the
+// draw list shows at that point.
+TEST_F(UiRectTest, TheHitTestFindsTheTopmostTargetTheDrawListShows) {
+  SceneObject& back = Element("Back", 0, 0, 400, 300);
+  back.AddComponent<Image>();
+  SceneObject& turned = Element("Turned", 50, 50, 200, 100, &back);
+  turned.AddComponent<Image>();
+  turned.transform().SetLocalEulerAngles({0, 0, 30});
+  SceneObject& glass = Element("Glass", 100, 0, 100, 300);
+  glass.AddComponent<Image>().SetRaycastTarget(false);
+  SceneObject& scaled = Element("Scaled", 150, 120, 50, 50, &turned);
+  scaled.AddComponent<Image>();
+  scaled.transform().SetLocalScale({2, 1, 1});
+  SceneObject& off = Element("Off", 0, 0, 400, 300);
+  off.AddComponent<Image>().SetEnabled(false);
+  auto& ui = runtime->Get<UiSystem>();
+  for (float x = 5; x < 420; x += 20)
+    for (float y = 5; y < 320; y += 20) {
+      const glm::vec2 point{x, y};
+      const Component* shown = nullptr;
+      for (const UiDrawItem& item : ui.DrawList())
+        if (item.graphic->raycastTarget() && item.rect.Contains(point)) shown = item.graphic;
+      EXPECT_EQ(ui.Raycast(point).element, shown) << x << ", " << y;
+    }
 }
 
 /// Area of a fill polygon (a fan), in units of the image's rect.
