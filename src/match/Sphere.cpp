@@ -47,11 +47,15 @@ class BallFrame {
     // over the largest and over the smallest axis scale. The rounding of the rotation, the division, the squares
     // and the root moves either length by a few parts in ten million; kSlack allows a part in a thousand.
     constexpr double kSlack = 1e-3;
+    constexpr double kGrowth = (1.0 + kSlack) / (1.0 - kSlack);
     if (!root_) return 0.0f;
+    // The usual unscaled ball: the general formula below with both axis scales 1, worked out once.
+    constexpr float kUnscaled = static_cast<float>(kGrowth * kGrowth);
+    if (scale_ == glm::vec3(1.0f)) return kUnscaled;
     const double smallest = std::min({std::abs(scale_.x), std::abs(scale_.y), std::abs(scale_.z)});
     const double largest = std::max({std::abs(scale_.x), std::abs(scale_.y), std::abs(scale_.z)});
     if (!(smallest >= 1e-6) || !(largest <= 1e6)) return 0.0f;  // a flattened or huge ball: no shortcut
-    const double k = (largest / smallest) * (1.0 + kSlack) / (1.0 - kSlack);
+    const double k = (largest / smallest) * kGrowth;
     return static_cast<float>(k * k);
   }
 
