@@ -20,10 +20,12 @@ ScreenState* g_state = nullptr;
 struct ScreenState : System {
   explicit ScreenState(Runtime& r) : System(r) {}
   ~ScreenState() override {
-    if (g_state == this) g_state = nullptr;
+    if (g_state == this) {
+      g_state = nullptr;
+      Screen::detail::liveSize = nullptr;
+    }
   }
-  int width = g_width;
-  int height = g_height;
+  int size[2] = {g_width, g_height};  // width, height
 };
 
 /// The screen state of the live runtime (made on first use), or null when there is none.
@@ -31,6 +33,7 @@ ScreenState* State() {
   if (g_state) return g_state;
   if (!Runtime::HasCurrent()) return nullptr;
   g_state = &Runtime::Current().Get<ScreenState>();
+  Screen::detail::liveSize = g_state->size;
   return g_state;
 }
 
@@ -38,22 +41,26 @@ ScreenState* State() {
 
 namespace Screen {
 
-int width() {
+namespace detail {
+const int* liveSize = nullptr;
+
+int LookUpWidth() {
   const ScreenState* s = State();
-  return s ? s->width : g_width;
+  return s ? s->size[0] : g_width;
 }
 
-int height() {
+int LookUpHeight() {
   const ScreenState* s = State();
-  return s ? s->height : g_height;
+  return s ? s->size[1] : g_height;
 }
+}  // namespace detail
 
 void SetSize(int w, int h) {
   w = std::max(w, 1);
   h = std::max(h, 1);
   if (ScreenState* s = State()) {
-    s->width = w;
-    s->height = h;
+    s->size[0] = w;
+    s->size[1] = h;
   } else {
     g_width = w;
     g_height = h;
