@@ -90,7 +90,7 @@ void InputSystem::ReleaseAll() {
     if (keyHeld_[static_cast<size_t>(k)]) PushKey(static_cast<Key>(k), false);
   for (int b = 1; b < 3; ++b)
     if (mouseHeld_[static_cast<size_t>(b)]) PushMouseButton(b, false);
-  for (const Pointer& p : pointers_)
+  for (const Pointer& p : Slots())
     if (p.id >= 0 && p.held) PushPointer(p.id, p.position, false);
   for (int b = 0; b < kGamepadButtonCount; ++b)
     if (padHeld_[static_cast<size_t>(b)]) PushGamepadButton(static_cast<GamepadButton>(b), false);
@@ -119,7 +119,7 @@ void InputSystem::BeginFrame(float) {
   mouseUp_.fill(false);
   padDown_.fill(false);
   padUp_.fill(false);
-  for (Pointer& p : pointers_) {
+  for (Pointer& p : Slots()) {
     if (p.id < 0) continue;  // a free slot is cleared when it is taken
     if (!p.held) p.id = -1;
     p.downThisFrame = p.upThisFrame = p.movedThisFrame = false;
@@ -210,13 +210,13 @@ void InputSystem::Apply(const InputEvent& e) {
 }
 
 InputSystem::Pointer* InputSystem::FindPointer(int id) {
-  for (Pointer& p : pointers_)
+  for (Pointer& p : Slots())
     if (p.id == id) return &p;
   return nullptr;
 }
 
 const InputSystem::Pointer* InputSystem::FindPointer(int id) const {
-  for (const Pointer& p : pointers_)
+  for (const Pointer& p : Slots())
     if (p.id == id) return &p;
   return nullptr;
 }
@@ -224,10 +224,11 @@ const InputSystem::Pointer* InputSystem::FindPointer(int id) const {
 InputSystem::Pointer* InputSystem::AcquirePointer(int id) {
   if (id < 0) return nullptr;
   if (Pointer* p = FindPointer(id)) return p;
-  for (Pointer& p : pointers_)
-    if (p.id < 0) {
+  for (std::size_t i = 0; i < pointers_.size(); ++i)
+    if (Pointer& p = pointers_[i]; p.id < 0) {
       p = Pointer{};
       p.id = id;
+      slotsUsed_ = std::max(slotsUsed_, i + 1);
       return &p;
     }
   return nullptr;
@@ -235,7 +236,7 @@ InputSystem::Pointer* InputSystem::AcquirePointer(int id) {
 
 void InputSystem::BuildTouches() {
   touchCount_ = 0;
-  for (const Pointer& p : pointers_) {
+  for (const Pointer& p : Slots()) {
     if (p.id < 0 || !(p.held || p.upThisFrame)) continue;
     Input::Touch t;
     t.id = p.id;

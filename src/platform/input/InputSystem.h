@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -102,6 +103,10 @@ class InputSystem : public System {
   const Pointer* FindPointer(int id) const;
   Pointer* AcquirePointer(int id);
   void BuildTouches();
+  /// The slots ever taken: a slot is taken only when all before it are busy, so those past slotsUsed_ have never
+  /// held a pointer (their id is still -1) and every walk over the pointers can stop there.
+  std::span<Pointer> Slots() { return {pointers_.data(), slotsUsed_}; }
+  std::span<const Pointer> Slots() const { return {pointers_.data(), slotsUsed_}; }
 
   std::vector<InputEvent> queue_;
   std::vector<InputEvent> applying_;
@@ -111,6 +116,7 @@ class InputSystem : public System {
   std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
   std::array<bool, kGamepadButtonCount> padHeld_{}, padDown_{}, padUp_{};
   std::array<Pointer, kMaxPointers> pointers_{};
+  std::size_t slotsUsed_ = 0;  // see Slots
   std::array<Input::Touch, kMaxPointers> touches_{};
   int touchCount_ = 0;
   glm::vec2 mousePosition_{0.0f};

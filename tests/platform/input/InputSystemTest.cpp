@@ -142,6 +142,38 @@ TEST_F(InputSystemTest, PointersAreTouchesAndTheMouseIsTouchZero) {
   EXPECT_EQ(Input::mousePosition(), glm::vec2(7, 8));
 }
 
+// Walks over the pointers stop past the last slot ever taken: fingers in every slot, slots freed and taken again
+// out of order, must all still be found, moved, listed in the order they went down, and let go.
+TEST_F(InputSystemTest, EveryPointerSlotIsFoundAsFingersComeAndGo) {
+  for (int id = 0; id < InputSystem::kMaxPointers; ++id) input().PushPointer(10 + id, {float(id), 0}, true);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), InputSystem::kMaxPointers);
+  EXPECT_EQ(Input::GetTouch(InputSystem::kMaxPointers - 1).id, 10 + InputSystem::kMaxPointers - 1);
+
+  // The last finger moves; two early ones lift, freeing the first slots.
+  input().PushPointerMove(10 + InputSystem::kMaxPointers - 1, {50, 50});
+  input().PushPointer(10, {0, 0}, false);
+  input().PushPointer(11, {1, 0}, false);
+  Frames(1);
+  EXPECT_EQ(Input::GetTouch(InputSystem::kMaxPointers - 1).phase, Input::Touch::Moved);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), InputSystem::kMaxPointers - 2);
+
+  // A new finger takes a freed first slot but is listed last, having gone down last; the others let go.
+  input().PushPointer(99, {7, 7}, true);
+  for (int id = 2; id < InputSystem::kMaxPointers; ++id) input().PushPointer(10 + id, {0, 0}, false);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), InputSystem::kMaxPointers - 1);
+  EXPECT_EQ(Input::GetTouch(InputSystem::kMaxPointers - 2).id, 99);
+  EXPECT_EQ(Input::GetTouch(InputSystem::kMaxPointers - 2).phase, Input::Touch::Began);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).id, 99);
+  input().ReleaseAll();
+  Frames(2);
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST_F(InputSystemTest, ReleaseAllLetsGoOfEverything) {
   input().PushKey(Key::W, true);
   input().PushPointer(2, {1, 1}, true);
