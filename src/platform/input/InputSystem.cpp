@@ -102,15 +102,23 @@ void InputSystem::AddSource(std::shared_ptr<InputSource> source) {
 }
 
 void InputSystem::RemoveSource(const InputSource* source) {
+  // The slot is emptied, erased after feeding, so a source may remove itself (or another) while it feeds.
   for (auto& s : sources_)
-    if (s.get() == source) s.reset();  // erased after feeding, so a source may remove itself
+    if (s.get() == source) {
+      if (feeding_)
+        removedWhileFeeding_.push_back(std::move(s));
+      else
+        s.reset();
+    }
 }
 
 void InputSystem::BeginFrame(float) {
-  for (size_t i = 0; i < sources_.size(); ++i) {
-    std::shared_ptr<InputSource> s = sources_[i];  // a source may add sources while it feeds
-    if (s) s->Feed(*this);
-  }
+  // Read by index: a source may add sources while it feeds, and those feed in this frame too.
+  feeding_ = true;
+  for (size_t i = 0; i < sources_.size(); ++i)
+    if (InputSource* s = sources_[i].get()) s->Feed(*this);
+  feeding_ = false;
+  removedWhileFeeding_.clear();
   std::erase_if(sources_, [](const std::shared_ptr<InputSource>& s) { return !s; });
 
   keyDown_.fill(false);

@@ -111,6 +111,10 @@ class InputSystem : public System {
   std::vector<InputEvent> queue_;
   std::vector<InputEvent> applying_;
   std::vector<std::shared_ptr<InputSource>> sources_;
+  // While the sources feed, each is called through a plain pointer (no count to raise and drop every frame):
+  // a source removed then is kept here, alive, until the feeding is over.
+  bool feeding_ = false;
+  std::vector<std::shared_ptr<InputSource>> removedWhileFeeding_;
   std::vector<Joystick*> joysticks_;
   std::array<bool, kKeyCount> keyHeld_{}, keyDown_{}, keyUp_{};
   std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};

@@ -1,4 +1,6 @@
 // The input queue: held state, one-frame flags, touches from pointers, and one GUI pass per applied event.
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -140,6 +142,41 @@ TEST_F(InputSystemTest, PointersAreTouchesAndTheMouseIsTouchZero) {
   Frames(1);
   EXPECT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::mousePosition(), glm::vec2(7, 8));
+}
+
+// Sources feed at the start of every frame through plain pointers: one removed while the sources feed (itself or
+// a later one) must stay alive until its own call returns and not feed again, and one added while they feed (as
+// many as make the list move) feeds in the same frame.
+TEST_F(InputSystemTest, SourcesMayAddAndRemoveSourcesWhileTheyFeed) {
+  struct Source : InputSource {
+    std::function<void(InputSystem&)> feed;
+    int* fed;
+    explicit Source(int* f) : fed(f) {}
+    void Feed(InputSystem& in) override {
+      ++*fed;
+      if (feed) feed(in);
+      ++*fed;  // after the callback: the source is still alive
+    }
+  };
+  int selfFed = 0, laterFed = 0, addedFed = 0;
+  auto self = std::make_shared<Source>(&selfFed);
+  auto later = std::make_shared<Source>(&laterFed);
+  Source* selfRaw = self.get();
+  Source* laterRaw = later.get();
+  self->feed = [&](InputSystem& in) {
+    in.RemoveSource(selfRaw);
+    in.RemoveSource(laterRaw);
+    for (int k = 0; k < 20; ++k) in.AddSource(std::make_shared<Source>(&addedFed));
+  };
+  input().AddSource(std::move(self));
+  input().AddSource(std::move(later));
+  Frames(1);
+  EXPECT_EQ(selfFed, 2);
+  EXPECT_EQ(laterFed, 0) << "removed before its turn";
+  EXPECT_EQ(addedFed, 40) << "the added sources feed in the frame they were added";
+  Frames(1);
+  EXPECT_EQ(selfFed, 2) << "a removed source does not feed again";
+  EXPECT_EQ(addedFed, 80);
 }
 
 // Walks over the pointers stop past the last slot ever taken: fingers in every slot, slots freed and taken again
