@@ -83,6 +83,9 @@ void InGameState_Script::Start() {
   for (eng::SceneObject* o : rt.FindGameObjectsWithTag("PlayerTeam1")) players.emplace_back(o);
   oponents.clear();
   for (eng::SceneObject* o : rt.FindGameObjectsWithTag("OponentTeam")) oponents.emplace_back(o);
+  // Room for each member's component, found at the first goal: that goal takes nothing from the heap.
+  memberScripts_[0].assign(players.size(), nullptr);
+  memberScripts_[1].assign(oponents.size(), nullptr);
   keeper = rt.FindWithTag("GoalKeeper");
   keeper_oponent = rt.FindWithTag("GoalKeeper_Oponent");
   state = InGameState::PLAYING;
