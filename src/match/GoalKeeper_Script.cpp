@@ -17,7 +17,6 @@ namespace {
 constexpr std::size_t kClipNameRoom = 32;  // characters: "goalkeeper_serve_high_hand" and the rest fit
 constexpr float kStraightSteer = 1e-3f;  // sine of the bearing below which a target counts as straight behind
 
-
 /// The director on the main camera (the scene's, also before it has published itself).
 InGameState_Script* FindDirector(eng::Runtime& rt) {
   if (eng::SceneObject* camera = rt.FindWithTag("MainCamera"))

@@ -237,14 +237,7 @@ Player_Script* InGameState_Script::MemberScript(const std::vector<eng::Ref<eng::
   eng::SceneObject* member = team[i].get();
   if (!member) return nullptr;
   if (known.size() != team.size()) known.resize(team.size());
-  // Components are only ever added after the others: the first field-player component found on the member is
-  // still its first while it lives, so one alive on the same object is what GetComponent would find again.
-  Player_Script* script = known[i].get();
-  if (!script || &script->gameObject() != member) {
-    script = member->GetComponent<Player_Script>();
-    known[i] = script;
-  }
-  return script;
+  return member->GetKeptComponent(known[i]);
 }
 
 void InGameState_Script::HandleGoal() {

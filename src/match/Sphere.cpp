@@ -174,7 +174,7 @@ void Sphere::Update() {
   // Carrying: the ball sits two thirds of a unit ahead of the owner's feet and rolls with the dribble.
   eng::SceneObject* carrier = owner.get();
   if (carrier) {
-    const Player_Script* script = CarrierScript(*carrier);
+    const Player_Script* script = carrier->GetKeptComponent(playerScripts);
     float s = script ? glm::length(script->actualVelocityPlayer) : 0.0f;
     const bool still = fHorizontal == 0.0f && fVertical == 0.0f && carrier->CompareTag("PlayerTeam1");
     if (still) s = 0.0f;
@@ -235,11 +235,7 @@ void Sphere::ActivateNearestPlayer() {
     const glm::vec3 aim(fHorizontal, 0.0f, fVertical);
     if (aim != glm::vec3(0.0f)) blob->transform().LookAt(blob->transform().position() + aim);
   }
-  Player_Script* script = selectedScript_.get();
-  if (!script || &script->gameObject() != selected) {  // as in CarrierScript
-    script = selected->GetComponent<Player_Script>();
-    selectedScript_ = script;
-  }
+  Player_Script* script = selected->GetKeptComponent(selectedScript_);
   if (script && !Busy(script->state)) script->state = Player_Script::Player_State::CONTROLLING;
 }
 
@@ -262,7 +258,7 @@ void Sphere::ShowPlayerFlyer(bool isAvailable) {
   eng::SceneObject* carrier = owner.get();
 
   if (isAvailable && carrier) {
-    if (!CarrierScript(*carrier)) isAvailable = false;
+    if (!carrier->GetKeptComponent(playerScripts)) isAvailable = false;
   } else {
     isAvailable = false;
   }
@@ -291,17 +287,6 @@ void Sphere::ShowPlayerFlyer(bool isAvailable) {
     if (eng::Image* fill = bar.fillAmountStrength.get()) fill->SetFillAmount(script->GetStamina());
   }
   if (tag && tag->activeSelf() != isAvailable) tag->SetActive(isAvailable);
-}
-
-Player_Script* Sphere::CarrierScript(const eng::SceneObject& carrier) {
-  // Components are only ever added after the others: the first field-player component found on the carrier is
-  // still its first while it lives, so one alive on the same object is what GetComponent would find again.
-  Player_Script* script = playerScripts.get();
-  if (!script || &script->gameObject() != &carrier) {
-    script = carrier.GetComponent<Player_Script>();
-    playerScripts = script;
-  }
-  return script;
 }
 
 void Sphere::PlaceAhead(const eng::SceneObject& carrier, bool turned) {

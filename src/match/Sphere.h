@@ -72,8 +72,6 @@ class Sphere final : public eng::Component {
  private:
   /// The axes of the on-screen joystick named "UjoyStick"; 0 when there is none.
   glm::vec2 JoystickAxes(const eng::InputSystem& input);
-  /// The carrier's field-player component (GetComponent's), kept in playerScripts.
-  Player_Script* CarrierScript(const eng::SceneObject& carrier);
   /// Puts the ball where its carrier carries it, at rest; turned: the body also takes the transform's new turn.
   void PlaceAhead(const eng::SceneObject& carrier, bool turned);
 

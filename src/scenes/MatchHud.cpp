@@ -27,7 +27,6 @@ float HudScale::Factor() { return FactorFor(eng::Screen::width(), eng::Screen::h
 void HudScale::Apply() {
   eng::RectTransform* rect = GetComponent<eng::RectTransform>();
   if (!rect) return;
-  // The screen's size is read once: each query goes through the runtime.
   const int w = eng::Screen::width();
   const int h = eng::Screen::height();
   const float s = FactorFor(w, h);

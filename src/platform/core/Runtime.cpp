@@ -98,11 +98,6 @@ System* Runtime::FindService(const std::type_info& type, std::size_t slot) const
   return found;
 }
 
-void Runtime::NoRuntime() {
-  std::fprintf(stderr, "fatal: no runtime\n");
-  std::abort();
-}
-
 // ---------------------------------------------------------------------------------------------- frames
 
 void Runtime::Frame(float dt) {

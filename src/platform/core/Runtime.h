@@ -46,7 +46,7 @@ class Runtime {
 
   /// The live runtime; aborts when there is none.
   static Runtime& Current() {
-    if (!current_) NoRuntime();
+    if (!current_) Time::detail::NoRuntime();
     return *current_;
   }
   static bool HasCurrent() { return current_ != nullptr; }
@@ -214,7 +214,6 @@ class Runtime {
     void (*hook)(Component&);
   };
 
-  [[noreturn]] static void NoRuntime();
   /// A number of its own for each service type, given on first use.
   template <class T>
   static std::size_t ServiceSlot() {

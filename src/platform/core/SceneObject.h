@@ -62,6 +62,18 @@ class SceneObject : public Object {
       if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
+  /// GetComponent<T>(), remembered in `kept` for the next ask. Components are only ever added after the others,
+  /// so the first T found on an object is still its first while it lives: one alive in `kept` and on this object
+  /// is what GetComponent would find again.
+  template <class T>
+  T* GetKeptComponent(Ref<T>& kept) const {
+    T* c = kept.get();
+    if (!c || &c->gameObject() != this) {
+      c = GetComponent<T>();
+      kept = c;
+    }
+    return c;
+  }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;

@@ -1,4 +1,4 @@
-// The clock accessors' failure path (the accessors themselves are inline in Time.h).
+// The failure path of the clock accessors and of Runtime::Current (the accessors themselves are inline).
 #include "platform/core/Time.h"
 
 #include <cstdio>

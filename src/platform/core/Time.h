@@ -24,7 +24,7 @@ namespace Time {
 namespace detail {
 /// The clock of the live runtime: set while a runtime exists (Runtime's constructor and destructor), else null.
 inline TimeState* clock = nullptr;
-/// Aborts with "fatal: no runtime", as Runtime::Current does.
+/// Aborts with "fatal: no runtime" (the clock's and Runtime::Current's answer when no runtime is alive).
 [[noreturn]] void NoRuntime();
 inline TimeState& Clock() {
   if (!clock) NoRuntime();

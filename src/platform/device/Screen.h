@@ -10,7 +10,7 @@ enum class Orientation { Portrait, Landscape };
 namespace detail {
 /// The live runtime's size {width, height} once looked up, so the many reads a frame are one load; null before
 /// the first read in a runtime and again once that runtime's screen state goes.
-extern const int* liveSize;
+extern int* liveSize;
 int LookUpWidth();
 int LookUpHeight();
 }  // namespace detail
