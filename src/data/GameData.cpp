@@ -1,8 +1,10 @@
 // Profile keys and their defaults.
 #include "data/GameData.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/prefs/PlayerPrefs.h"
 
@@ -36,20 +38,32 @@ GameData::PlayerKeys::PlayerKeys(std::string_view name)
       myStamina(PlayerKey(kMyStamina, name)),
       staminaLevel(PlayerKey(kStaminaLevel, name)) {}
 
-int GameData::GetCoins() { return PlayerPrefs::GetInt("Coins", 0); }
-void GameData::SetCoins(int coins) { PlayerPrefs::SetInt("Coins", coins); }
+int GameData::GetCount(std::string_view key, int absentValue) {
+  return std::max(PlayerPrefs::GetInt(key, absentValue), 0);
+}
 
-double GameData::GetCurrency(eCurrencyType) { return PlayerPrefs::GetInt("Coins", 0); }
+int GameData::AddToCount(std::string_view key, int amount, int absentValue) {
+  // The sum is taken in 64 bits, where two 32-bit values cannot overflow, and only then held to the range.
+  const std::int64_t sum = std::int64_t{GetCount(key, absentValue)} + amount;
+  const int stored = static_cast<int>(std::clamp<std::int64_t>(sum, 0, INT_MAX));
+  PlayerPrefs::SetInt(key, stored);
+  return stored;
+}
+
+int GameData::GetCoins() { return GetCount("Coins"); }
+void GameData::SetCoins(int coins) { PlayerPrefs::SetInt("Coins", std::max(coins, 0)); }
+int GameData::AddCoins(int amount) { return AddToCount("Coins", amount); }
+int GameData::GetTotalCoins() { return GetCount("totalCoins"); }
+
+double GameData::GetCurrency(eCurrencyType) { return GetCoins(); }
 
 void GameData::SetCurrency(eCurrencyType, double amount) {
   // Converting a double outside the int range is undefined, so the extremes are clamped first.
   int coins = 0;
-  if (std::isnan(amount)) {
+  if (std::isnan(amount) || amount <= 0.0) {
     coins = 0;
   } else if (amount >= static_cast<double>(INT_MAX)) {
     coins = INT_MAX;
-  } else if (amount <= static_cast<double>(INT_MIN)) {
-    coins = INT_MIN;
   } else {
     coins = static_cast<int>(amount);  // truncates toward zero
   }

@@ -18,12 +18,24 @@ class GameData {
     std::string shootCount, passCount, goalCount, myStamina, staminaLevel;
   };
 
-  /// "Coins", the spendable balance (absent: 0).
+  /// The counter or balance under key (absentValue when absent); a value left negative by an older build
+  /// (a count that wrapped past the largest value) reads as 0.
+  static int GetCount(std::string_view key, int absentValue = 0);
+  /// The one way the game adds to a counter or balance: amount (negative to spend) joins the value under key
+  /// (read as GetCount does) and the sum is stored held in 0..INT_MAX, so a long-lived profile stops at the
+  /// largest value instead of wrapping and nothing goes below 0. Returns the stored value.
+  static int AddToCount(std::string_view key, int amount, int absentValue = 0);
+
+  /// "Coins", the spendable balance (absent: 0); never below 0, stored or read.
   static int GetCoins();
   static void SetCoins(int coins);
+  /// AddToCount on "Coins".
+  static int AddCoins(int amount);
+  /// "totalCoins", the lifetime tally of match rewards (absent: 0), read as GetCount does.
+  static int GetTotalCoins();
   /// The "Coins" balance as a double (absent: 0); the currency is not looked at.
   static double GetCurrency(eCurrencyType type);
-  /// Stores amount truncated toward zero under "Coins" (clamped to the 32-bit range; NaN stores 0).
+  /// Stores amount truncated toward zero under "Coins", held in 0..INT_MAX (NaN stores 0).
   static void SetCurrency(eCurrencyType type, double amount);
 
   /// "Level", the mini-game level (absent: 1).

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/GameData.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -29,6 +30,9 @@ constexpr TypeRecipe kRecipes[] = {
 }  // namespace
 
 void SoundManager::Awake() {
+  // Every scene builder makes a player, so this is where each scene starts with the saved switch, whether
+  // or not the settings page is ever opened; the copy that gives way below still does this first.
+  ApplySoundSwitch();
   if (SoundManager* live = instance.get(); live && live != this) {
     // The first scene's player serves the whole run.
     runtime().Destroy(gameObject());
@@ -55,6 +59,10 @@ void SoundManager::PlayClip(eSoundType soundType) {
 
 void SoundManager::Play(eSoundType soundType) {
   if (SoundManager* player = instance.get()) player->PlayClip(soundType);
+}
+
+void SoundManager::ApplySoundSwitch() {
+  eng::AudioListener::SetVolume(GameData::IsOnOff("Sound", "ON") ? 1.0f : 0.0f);
 }
 
 SoundManager& SoundManager::Create(eng::Runtime& rt, int poolSize) {

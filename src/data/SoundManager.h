@@ -1,5 +1,6 @@
 // The sound-effects player of the whole run: one instance survives scene loads and plays clips by sound
-// type through a small pool of audio sources, honouring the profile's "Sound" switch.
+// type through a small pool of audio sources, honouring the profile's "Sound" switch. Every scene builds one,
+// and its waking puts the saved switch in force before the scene's first frame.
 #pragma once
 
 #include <memory>
@@ -36,6 +37,9 @@ class SoundManager : public eng::Component {
   void PlayClip(eSoundType soundType);
   /// PlayClip on the instance; nothing when there is none.
   static void Play(eSoundType soundType);
+  /// Sets the global listener volume from the "Sound" switch (1 when it holds "ON" or nothing, else 0),
+  /// which silences every source of the runtime: these clips, the match's numbered slots and the music alike.
+  static void ApplySoundSwitch();
 
   /// Builds a player object with a pool of sources and the game's clips (synthesised recipes); a later
   /// scene's copy destroys itself when it wakes, so every scene builder may call this.

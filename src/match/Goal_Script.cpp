@@ -49,7 +49,7 @@ void Goal_Script::OnTriggerEnter(eng::Collider& other) {
     if (Player_Script* player = scorer ? scorer->GetComponent<Player_Script>() : nullptr) {
       player->totalGoal += 1;
       const GameData::PlayerKeys& keys = player->ProfileKeys();
-      GameData::SetGoalCount(keys, GameData::GetGoalCount(keys) + 1);
+      GameData::AddToCount(keys.goalCount, 1);
       if (GoalInTheMatch* notice = scoreBoard->goalInTheMatch.get()) notice->OnGoal(*player);
     }
   }

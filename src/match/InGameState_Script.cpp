@@ -22,8 +22,6 @@
 
 namespace {
 
-void AddToProfileCounter(std::string_view key) { eng::PlayerPrefs::SetInt(key, eng::PlayerPrefs::GetInt(key, 0) + 1); }
-
 void PlayAudio(const std::vector<eng::Ref<eng::AudioSource>>& sources, size_t index) {
   if (index < sources.size())
     if (eng::AudioSource* source = sources[index].get()) source->Play();
@@ -151,7 +149,7 @@ eng::Routine InGameState_Script::ShowGoalText(std::string byVal) {
 void InGameState_Script::CheckScoreBeforeFinish() {
   // "played" and the result are one event: a crash keeps both or neither.
   eng::PlayerPrefs::Batch fullTime;
-  AddToProfileCounter("played");
+  GameData::AddToCount("played", 1);
   gameHasStated = false;
   eng::Log("Game Has Started False");
   fullTimeReported_ = true;
@@ -170,7 +168,7 @@ void InGameState_Script::CheckScoreBeforeFinish() {
     word = "draw";
   }
   finalResult = word;
-  AddToProfileCounter(word);
+  GameData::AddToCount(word, 1);
   Invoke("ShowResultPage", 2.0f, [this] { ShowResultPage(); });
 }
 

@@ -337,12 +337,12 @@ const GameData::PlayerKeys& Player_Script::ProfileKeys() {
 
 void Player_Script::IncrementPassCount() {
   const GameData::PlayerKeys& keys = ProfileKeys();
-  GameData::SetPassCount(keys, GameData::GetPassCount(keys) + 1);
+  GameData::AddToCount(keys.passCount, 1);
 }
 
 void Player_Script::IncrementShootCount() {
   const GameData::PlayerKeys& keys = ProfileKeys();
-  GameData::SetShootCount(keys, GameData::GetShootCount(keys) + 1);
+  GameData::AddToCount(keys.shootCount, 1);
 }
 
 bool Player_Script::NoOneInFront(const std::vector<eng::Ref<eng::SceneObject>>& team_players) const {

@@ -1,8 +1,8 @@
 #include "menus/ModeSelection.h"
 
+#include "data/GameData.h"
 #include "platform/core/Runtime.h"
 #include "platform/device/Application.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Text.h"
 
 void ModeSelection::OnModeSelect(const std::string& selectedGameType) {
@@ -14,11 +14,11 @@ void ModeSelection::OnModeSelect(const std::string& selectedGameType) {
 
 void MenuManager::Start() {
   instance = this;
-  if (eng::Text* t = totalCoinsTxt.get()) t->SetText(std::to_string(eng::PlayerPrefs::GetInt("totalCoins", 0)));
+  if (eng::Text* t = totalCoinsTxt.get()) t->SetText(std::to_string(GameData::GetTotalCoins()));
 }
 
 void MenuManager::OnSuccessfullWatchVideo() {
-  eng::PlayerPrefs::SetInt("totalCoins", eng::PlayerPrefs::GetInt("totalCoins", 0) + 500);
+  GameData::AddToCount("totalCoins", 500);
 }
 
 void MenuManager::OnYesClick() { eng::Application::Quit(); }

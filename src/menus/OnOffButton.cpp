@@ -1,9 +1,9 @@
 #include "menus/OnOffButton.h"
 
 #include "data/GameData.h"
+#include "data/SoundManager.h"
 #include "data/StaticData.h"
 #include "menus/MenuWF.h"
-#include "platform/audio/Audio.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Button.h"
@@ -25,7 +25,7 @@ void OnOffButton::Refresh() {
     else image->SetColor(on ? colorOn : colorOff);
   }
   if (eng::Text* t = textState.get()) t->SetText(on ? "ON" : "OFF");
-  if (prefString == "Sound") eng::AudioListener::SetVolume(on ? 1.0f : 0.0f);
+  if (prefString == "Sound") SoundManager::ApplySoundSwitch();
 }
 
 void OnOffButton::ButtonSwitch() {

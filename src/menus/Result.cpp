@@ -18,7 +18,7 @@
 using PageHelpers::SetText;
 
 void Result::Start() {
-  // The win count and the goal reward are one event: a crash keeps both or neither.
+  // The win count, the goal reward and its tally are one event: a crash keeps all or none.
   eng::PlayerPrefs::Batch resultPage;
   OrvoBridge::ShowInterstitialAd();
   SetText(youText, MenuHandOver::playerCountry);
@@ -32,8 +32,8 @@ void Result::Start() {
   const char* verdict;
   eng::Color colour;
   if (result == "win") {
-    if (MenuHandOver::mode == 1) GameData::SetQuickMatchPlayedCount(GameData::GetQuickMatchPlayedCount() + 1);
-    if (MenuHandOver::mode == 2) GameData::SetTournamentPlayedCount(GameData::GetTournamentPlayedCount() + 1);
+    if (MenuHandOver::mode == 1) GameData::AddToCount("QuickMatchPlayedCount", 1);
+    if (MenuHandOver::mode == 2) GameData::AddToCount("TournamentPlayedCount", 1);
     eng::Analytics::AddProgressionEvent(eng::ProgressionStatus::Complete, eventName);
     verdict = "You Win";
     colour = {0, 1, 0, 1};
@@ -57,7 +57,9 @@ void Result::Start() {
   SetText(oppScore, std::to_string(director ? director->score_eq2 : 0));
   gameReward = yours * 100;
   SetText(rewardTxt, std::to_string(yours) + " X 100 = " + std::to_string(gameReward));
-  eng::PlayerPrefs::SetInt("totalCoins", eng::PlayerPrefs::GetInt("totalCoins", 0) + gameReward);
+  // The reward is spendable at once; "totalCoins" keeps the lifetime tally of match rewards beside it.
+  GameData::AddCoins(gameReward);
+  GameData::AddToCount("totalCoins", gameReward);
 
   PageHelpers::Bind(buttonPlayAgain, this, &Result::PlayAgain);
   PageHelpers::Bind(buttonHome, this, &Result::OnHomeClick);

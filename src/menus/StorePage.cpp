@@ -34,7 +34,7 @@ void StorePage::FreeCoinsReward(int val) {
 }
 
 void StorePage::CallBackFreeCoins() {
-  GameData::SetCoins(GameData::GetCoins() + currentFreeCoinsValue);
+  GameData::AddCoins(currentFreeCoinsValue);
   if (MenuWF* menu = MenuWF::instance.get()) menu->UpdateCurrency();
   ++currentFreeCount;
   Refresh();

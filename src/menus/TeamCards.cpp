@@ -93,7 +93,7 @@ void TeamCards::ButtonUpgrade() {
   {
     // The price and the upgrade are one event: a crash keeps both or neither.
     eng::PlayerPrefs::Batch purchase;
-    GameData::SetCoins(GameData::GetCoins() - cost);
+    GameData::AddCoins(-cost);
     GameData::SetStaminaLevel(card->playerName, level + 1);
     GameData::SetMyStamina(card->playerName, staminaValue[static_cast<size_t>(level + 1)]);
   }
@@ -108,14 +108,14 @@ void TeamCards::ButtonGetCoins() {
 }
 
 void TeamCards::CallBackGetCoins() {
-  GameData::SetCoins(GameData::GetCoins() + 250);
+  GameData::AddCoins(250);
   RefreshMenuCoins();
   if (eng::Button* b = buttonGetCoins.get()) b->gameObject().SetActive(false);
 }
 
 void PlayerStats::OnEnable() {
-  SetText(playedTxt, std::to_string(eng::PlayerPrefs::GetInt("played", 0)));
-  SetText(winTxt, std::to_string(eng::PlayerPrefs::GetInt("win", 0)));
-  SetText(loseTxt, std::to_string(eng::PlayerPrefs::GetInt("lose", 0)));
-  SetText(drawTxt, std::to_string(eng::PlayerPrefs::GetInt("draw", 0)));
+  SetText(playedTxt, std::to_string(GameData::GetCount("played")));
+  SetText(winTxt, std::to_string(GameData::GetCount("win")));
+  SetText(loseTxt, std::to_string(GameData::GetCount("lose")));
+  SetText(drawTxt, std::to_string(GameData::GetCount("draw")));
 }

@@ -27,7 +27,7 @@ void PracticePage::Start() {
                                       "GlobalLevel" + std::to_string(GameData::GetGlobalLevel()));
   OrvoBridge::ShowInterstitialAd();
   OrvoBridge::ShowBanner();
-  GameData::SetLevel(GameData::GetLevel() + 1);
+  GameData::AddToCount("Level", 1, 1);
   if (eng::Button* next = butttonNext.get()) {
     next->onClick.RemoveAllListeners();
     next->onClick.AddListener([this] {

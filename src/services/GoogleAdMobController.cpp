@@ -333,10 +333,17 @@ void GoogleAdMobController::RequestAndLoadRewardedAd() {
 }
 
 void GoogleAdMobController::ShowRewardedAd() {
-  if (rewardedAd)
-    rewardedAd->Show();
-  else
+  if (!rewardedAd) {
     NotReady();
+    return;
+  }
+  // A video still loading would fail to show, and that failure starts its load over: every impatient tap
+  // would then throw the coming video away. The load is left to finish and the player told it is coming.
+  if (resultRV == eEventResult::requested && !rewardedAd->IsLoaded()) {
+    OrvoBridge::ToastMessage(kOnItsWayToast);
+    return;
+  }
+  rewardedAd->Show();
 }
 
 // ------------------------------------------------------------------------------------ rewarded interstitial
@@ -378,7 +385,8 @@ void GoogleAdMobController::RequestAndLoadRewardedInterstitialAd() {
 
 void GoogleAdMobController::ShowRewardedInterstitialAd() {
   if (!rewardedInterstitialAd) {
-    NotReady();
+    if (irvLoading_) OrvoBridge::ToastMessage(kOnItsWayToast);
+    else NotReady();
     return;
   }
   auto rewarded = HandedOverTo(&GoogleAdMobController::OnAdIRV, "Rewarded");

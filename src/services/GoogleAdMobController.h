@@ -52,7 +52,10 @@ class GoogleAdMobController : public eng::Component {
   static constexpr float kInterstitialOnlyTextRetryDelay = 12.0f;
   static constexpr float kRewardedRetryDelay = 5.0f;
   static constexpr float kRewardedInterstitialRetryDelay = 9.0f;
+  /// The toast of a rewarded request with no ad that can come (none asked for, ads off).
   static constexpr const char* kNotReadyToast = "Rewarded ad is not ready yet.";
+  /// The toast of a rewarded request while its ad is still loading; the load carries on.
+  static constexpr const char* kOnItsWayToast = "Your video is on its way. Try again in a moment.";
 
   /// Set when remote settings switch ads off; every load request then does nothing.
   bool disableAds = false;
@@ -122,8 +125,10 @@ class GoogleAdMobController : public eng::Component {
   void ShowBanner(AdPosition position);
   void ShowInterstitialAd();
   void ShowInterstitialAdOnlyText();
-  /// Shows the rewarded video, or the toast "Rewarded ad is not ready yet." when there is none.
+  /// Shows the rewarded video; while it is still loading, leaves the load alone and says it is on its way;
+  /// with no video at all, the toast "Rewarded ad is not ready yet.".
   void ShowRewardedAd();
+  /// The same for the rewarded interstitial.
   void ShowRewardedInterstitialAd();
   void ShowAppOpenAd();
   /// Not showing an app-open ad, and one is loaded.

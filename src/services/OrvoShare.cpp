@@ -11,9 +11,7 @@
 namespace {
 float Now() { return eng::Runtime::HasCurrent() ? static_cast<float>(eng::Time::time()) : 0.0f; }
 
-void AddGold(int coins) {
-  GameData::SetCurrency(eCurrencyType::gold, GameData::GetCurrency(eCurrencyType::gold) + coins);
-}
+void AddGold(int coins) { GameData::AddCoins(coins); }
 }  // namespace
 
 void OrvoShare::ResetForNewRun() {
@@ -46,10 +44,13 @@ eng::Routine OrvoShare::RequestShare() {
 
 void OrvoShare::WhatsAppShare(std::string_view shareType, const eng::Object& owner, std::function<void()> reward) {
   callBack = eng::Action(owner, std::move(reward));
-  if (IsWhatAppShared(shareType))
+  if (IsWhatAppShared(shareType)) {
     OrvoBridge::ToastMessage("Already Rewarded for sharing");
-  else
+  } else {
+    // The player leaves for the share sheet now; the return is timed from here, as a channel visit is.
+    nativeOutTime = Now();
     freeCreditType = "WhatsAppShare" + std::string(shareType);
+  }
   OnShareNative();
 }
 
@@ -63,8 +64,13 @@ void OrvoShare::SetIsWhatAppShare(std::string_view shareType, std::string_view v
 
 void OrvoShare::OnYoutubeSubscribeBy(const eng::Object& owner, std::function<void()> reward) {
   callBack = eng::Action(owner, std::move(reward));
-  nativeOutTime = Now();
-  freeCreditType = "YouTubeBy";
+  // The channel pays once for good: a later visit just opens the page.
+  if (IsSubscribeChannel()) {
+    OrvoBridge::ToastMessage(kAlreadySubscribed);
+  } else {
+    nativeOutTime = Now();
+    freeCreditType = "YouTubeBy";
+  }
   if (youTubeSubUrl.empty()) youTubeSubUrl = eng::Settings::Get("channelPageUrl");
   eng::Application::OpenURL(youTubeSubUrl);
 }

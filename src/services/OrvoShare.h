@@ -25,6 +25,8 @@ class OrvoShare : public eng::Component {
   static inline eng::Action callBack;
   /// The maker's video channel (the "channelPageUrl" setting, read when empty).
   static inline std::string youTubeSubUrl;
+  /// The toast of a channel visit once its reward has been paid.
+  static constexpr const char* kAlreadySubscribed = "Already Rewarded for subscribing";
 
   /// Starts every static field afresh (a new run; tests).
   static void ResetForNewRun();
@@ -40,11 +42,12 @@ class OrvoShare : public eng::Component {
   /// For a share button: opens the share sheet.
   void ShareNative();
   static void OnShareNative();
-  /// A share that pays once per share type ("G" or "N") when the user comes back.
+  /// A share that pays once per share type ("G" or "N") when the user comes back; the leave time is taken
+  /// when the share is asked for.
   static void WhatsAppShare(std::string_view shareType, const eng::Object& owner, std::function<void()> reward);
   static bool IsWhatAppShared(std::string_view shareType);
   static void SetIsWhatAppShare(std::string_view shareType, std::string_view value);
-  /// Opens the video channel; pays 1000 coins when the user comes back.
+  /// Opens the video channel; pays 1000 coins when the user comes back, once for good ("IsSubscribeChannel").
   static void OnYoutubeSubscribeBy(const eng::Object& owner, std::function<void()> reward);
   static bool IsSubscribeChannel();
   static void SetIsSubscribeChannelTo(std::string_view value);

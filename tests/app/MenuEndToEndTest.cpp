@@ -129,7 +129,7 @@ TEST(MenuEndToEnd, TheGameAroundTheMatchOnOneProfile) {
     EXPECT_EQ(p.Int("QuickMatchPlayedCount"), p.Int("win"));
     coinsAfterFirst = p.Int("totalCoins");
     EXPECT_EQ(coinsAfterFirst % 100, 0);
-    EXPECT_EQ(p.Int("Coins"), 0);
+    EXPECT_EQ(p.Int("Coins"), coinsAfterFirst);
 
     const Shot chooser(shot("chooser.png")), main(shot("menu.png")), modes(shot("modes.png"));
     const Shot loading(shot("loading.png")), result(shot("result.png")), home(shot("home.png"));

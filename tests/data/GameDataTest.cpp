@@ -34,7 +34,6 @@ struct IntCase {
 
 TEST_F(GameDataTest, EveryIntegerOperationUsesItsKeyAndDefault) {
   const IntCase cases[] = {
-      {"Coins", 0, GameData::GetCoins, GameData::SetCoins},
       {"Level", 1, GameData::GetLevel, GameData::SetLevel},
       {"GlobalLevel", 1, GameData::GetGlobalLevel, GameData::SetGlobalLevel},
       {"MatchCount", 1, GameData::GetLevelMatchCount, GameData::SetMatchCount},
@@ -81,18 +80,18 @@ TEST_F(GameDataTest, CountryIsATextUnderPlayerCountry) {
   EXPECT_EQ(GameData::GetPlayerCountry(), "Côte d'Ivoire");
 }
 
-TEST_F(GameDataTest, CurrencyIsTheCoinBalanceTruncatedTowardZero) {
+TEST_F(GameDataTest, CurrencyIsTheCoinBalanceTruncatedTowardZeroAndNeverNegative) {
   EXPECT_EQ(GameData::GetCurrency(eCurrencyType::gold), 0.0);
   const struct {
     double amount;
     int stored;
   } cases[] = {
       {12.9, 12},
-      {-12.9, -12},
+      {-12.9, 0},
       {0.999, 0},
       {2147483647.0, 2147483647},
       {1e12, std::numeric_limits<int>::max()},
-      {-1e12, std::numeric_limits<int>::min()},
+      {-1e12, 0},
       {std::nan(""), 0},
   };
   for (const auto& c : cases) {
@@ -103,7 +102,49 @@ TEST_F(GameDataTest, CurrencyIsTheCoinBalanceTruncatedTowardZero) {
     EXPECT_EQ(GameData::GetCurrency(eCurrencyType::gold), static_cast<double>(c.stored));
   }
   GameData::SetCoins(350);
+  EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 350);
   EXPECT_EQ(GameData::GetCurrency(eCurrencyType::gold), 350.0);
+  GameData::SetCoins(-42);
+  EXPECT_EQ(PlayerPrefs::GetInt("Coins", 7), 0);
+  // A balance that an older build let wrap below 0 shows as 0.
+  PlayerPrefs::SetInt("Coins", -2147483596);
+  EXPECT_EQ(GameData::GetCoins(), 0);
+  EXPECT_EQ(GameData::GetCurrency(eCurrencyType::gold), 0.0);
+}
+
+TEST_F(GameDataTest, CountersAddUpToTheLargestValueAndNeverBelowZero) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  const struct {
+    const char* name;
+    bool stored;  // false: the key is absent
+    int before, amount, absent, after;
+  } cases[] = {
+      {"a fresh counter", false, 0, 1, 0, 1},
+      {"a fresh counter that starts at 1 (the mini-game level)", false, 0, 1, 1, 2},
+      {"a reward", true, 250, 100, 0, 350},
+      {"a reward near the top stops at it", true, 2147483600, 100, 0, kMax},
+      {"a count at the top stays there", true, kMax, 1, 0, kMax},
+      {"the largest reward on the largest balance", true, kMax, kMax, 0, kMax},
+      {"a price of the whole balance", true, 250, -250, 0, 0},
+      {"a price above the balance takes it to 0, not below", true, 50, -80, 0, 0},
+      {"the lowest amount", true, 10, std::numeric_limits<int>::min(), 0, 0},
+      {"a value wrapped below 0 by an older build counts as 0", true, -2147483596, 100, 0, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerPrefs::DeleteKey("played");
+    if (c.stored) PlayerPrefs::SetInt("played", c.before);
+    EXPECT_EQ(GameData::AddToCount("played", c.amount, c.absent), c.after);
+    EXPECT_EQ(PlayerPrefs::GetInt("played", -1), c.after);
+  }
+  // The balance goes the same way.
+  PlayerPrefs::SetInt("Coins", 2147483600);
+  EXPECT_EQ(GameData::AddCoins(100), kMax);
+  EXPECT_EQ(GameData::GetCoins(), kMax);
+  EXPECT_EQ(GameData::AddCoins(-kMax), 0);
+  PlayerPrefs::SetInt("totalCoins", -5);
+  EXPECT_EQ(GameData::GetTotalCoins(), 0);
+  EXPECT_EQ(GameData::GetCount("absent", 3), 3);
 }
 
 TEST_F(GameDataTest, PerPlayerKeysAreTheNameAppendedExactly) {

@@ -128,7 +128,7 @@ TEST_F(MenuFlowTest, AQuickMatchPaysTheGoalRewardAndTwoWinsUnlockTheTournament) 
     EXPECT_EQ(Text("opponentText"), MenuHandOver::opponentCountry);
     EXPECT_EQ(Text("rewardTxt"), c.reward);
     EXPECT_EQ(Int("totalCoins"), c.coins);
-    EXPECT_EQ(Int("Coins"), 0);  // the reward goes to the tally, not the balance
+    EXPECT_EQ(Int("Coins"), c.coins);  // the reward is spendable, and the tally counts it too
     EXPECT_EQ(Int("QuickMatchPlayedCount"), c.wins);
     EXPECT_FALSE(Shown("UjoyStick"));
     EXPECT_FALSE(Shown("PassButton"));
@@ -147,6 +147,7 @@ TEST_F(MenuFlowTest, AQuickMatchPaysTheGoalRewardAndTwoWinsUnlockTheTournament) 
   Tap("buttonHome");
   ASSERT_TRUE(Until("Menu", 0.2f));
   Frames(1);
+  EXPECT_EQ(Text("textCoins"), "500");  // the menu shows what the matches paid
   EXPECT_TRUE(Locked());  // one win is not enough
   StartQuickMatch();
   FinishMatch(1, 0);

@@ -377,6 +377,42 @@ TEST_F(GoogleAdMobControllerTest, WithoutARewardedAdThePlayerIsToldItIsNotReady)
   EXPECT_EQ(asker->rewards, 0);
 }
 
+TEST_F(GoogleAdMobControllerTest, TapsForARewardedAdStillLoadingLeaveTheLoadAloneAndSayItIsComing) {
+  for (const bool interstitial : {false, true}) {
+    SCOPED_TRACE(interstitial ? "rewarded interstitial" : "rewarded video");
+    Restart();
+    const AdFormat format = interstitial ? AdFormat::RewardedInterstitial : AdFormat::Rewarded;
+    const auto state = [&] { return interstitial ? ads->resultIRV : ads->resultRV; };
+    const auto ask = [&] { interstitial ? asker->AskInterstitial() : asker->Ask(); };
+    eng::Text* toast = nullptr;
+    runtime->Build([&] {
+      eng::SceneObject& o = runtime->CreateObject("Overlay");
+      toast = &runtime->CreateObject("textToastMsg", &o.transform()).AddComponent<eng::Text>();
+      o.AddComponent<OrvoUI>().textToastMsg = toast;
+    });
+    sdk().simulation()[format].latency = 3.0f;
+    Publish(1);
+    ASSERT_EQ(state(), R::requested);
+    ASSERT_EQ(Loads(format), 1);
+    for (int tap = 0; tap < 5; ++tap) {
+      toast->SetText("");
+      ask();
+      EXPECT_EQ(toast->text(), GoogleAdMobController::kOnItsWayToast);
+      runtime->RunFor(0.2f);
+    }
+    EXPECT_EQ(Loads(format), 1) << "the load in flight is kept";
+    EXPECT_FALSE(overlay().presenting());
+    // The video that was on its way shows at the next tap and pays.
+    ASSERT_TRUE(FramesUntil([&] { return state() == R::loaded; }));
+    EXPECT_EQ(Loads(format), 1);
+    ask();
+    Frames(2);
+    ASSERT_EQ(overlay().presentingKind(), Kind::RewardedVideo);
+    WatchAndClose(5.5f);
+    EXPECT_EQ(asker->rewards, 1);
+  }
+}
+
 TEST_F(GoogleAdMobControllerTest, ARewardedVideoThatCannotShowIsReplacedAndPaysNothing) {
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/GameData.h"
+#include "platform/ui/Text.h"
 #include "services/ServicesFixture.h"
 
 namespace {
@@ -19,12 +20,23 @@ class OrvoShareTest : public ServicesTest {
     runtime->NotifyFocus(true);
   }
   static double Gold() { return GameData::GetCurrency(eCurrencyType::gold); }
+  /// An overlay whose toast line the test reads.
+  eng::Text& ToastLine() {
+    eng::Text* toast = nullptr;
+    runtime->Build([&] {
+      eng::SceneObject& o = runtime->CreateObject("Overlay");
+      toast = &runtime->CreateObject("textToastMsg", &o.transform()).AddComponent<eng::Text>();
+      o.AddComponent<OrvoUI>().textToastMsg = toast;
+    });
+    return *toast;
+  }
   OrvoShare* share = nullptr;
   int rewards = 0;
 };
 
-TEST_F(OrvoShareTest, TheFirstShareOfARunPaysAtOnceAndOnlyOncePerShareType) {
-  runtime->RunFor(3.0f);  // the game has run a while; no leave time was recorded yet
+TEST_F(OrvoShareTest, AShareIsTimedFromItsRequestAndPaysOncePerShareType) {
+  eng::Text& toast = ToastLine();
+  runtime->RunFor(10.0f);  // the game has run a while before the first share
   OrvoShare::WhatsAppShare("G", *share, [this] { ++rewards; });
   Frames(2);  // the share sheet opens at the end of the frame
   ASSERT_EQ(eng::NativeShare::Shared().size(), 1u);
@@ -32,15 +44,38 @@ TEST_F(OrvoShareTest, TheFirstShareOfARunPaysAtOnceAndOnlyOncePerShareType) {
   EXPECT_EQ(eng::NativeShare::Shared()[0].text,
             "Hey! I'm playing this This awesome Game! Try this out \n"
             "https://play.example.com/store/apps/details?id=com.orvo.worldsoccer");
-  AwayFor(1.0f);  // quick, but the leave time is still 0
-  EXPECT_EQ(Gold(), 1000);
-  EXPECT_EQ(rewards, 1);
-  EXPECT_TRUE(OrvoShare::IsWhatAppShared("G"));
-  EXPECT_EQ(OrvoUI::instance.get(), nullptr);  // no overlay: the toasts go nowhere, nothing breaks
+  AwayFor(1.0f);  // a second away is no share, however long the game ran before
+  EXPECT_EQ(Gold(), 0);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_EQ(toast.text(), "Must Share With Group, Try Again");
+  EXPECT_FALSE(OrvoShare::IsWhatAppShared("G"));
 
+  // Three seconds or more away from the request pay at once (the N share has no refusal to spend yet).
+  runtime->RunFor(10.0f);
+  OrvoShare::WhatsAppShare("N", *share, [this] { ++rewards; });
+  AwayFor(3.2f);
+  EXPECT_EQ(Gold(), 200);
+  EXPECT_EQ(toast.text(), "Successfully Rewarded 200 Coins");
+  EXPECT_EQ(share->whatsAppNCount, 0);
+
+  // The refused G share is accepted at the next quick return, then never pays again.
   OrvoShare::WhatsAppShare("G", *share, [this] { ++rewards; });
+  AwayFor(1.0f);
+  EXPECT_EQ(Gold(), 1200);
+  EXPECT_EQ(rewards, 2);
+  EXPECT_TRUE(OrvoShare::IsWhatAppShared("G"));
+  OrvoShare::WhatsAppShare("G", *share, [this] { ++rewards; });
+  EXPECT_EQ(toast.text(), "Already Rewarded for sharing");
   EXPECT_TRUE(OrvoShare::freeCreditType.empty());
   AwayFor(5.0f);
+  EXPECT_EQ(Gold(), 1200);
+  EXPECT_EQ(rewards, 2);
+}
+
+TEST_F(OrvoShareTest, WithoutAnOverlayTheToastsGoNowhere) {
+  OrvoShare::WhatsAppShare("G", *share, [this] { ++rewards; });
+  AwayFor(3.2f);
+  EXPECT_EQ(OrvoUI::instance.get(), nullptr);
   EXPECT_EQ(Gold(), 1000);
   EXPECT_EQ(rewards, 1);
 }
@@ -62,7 +97,8 @@ TEST_F(OrvoShareTest, AQuickReturnIsRefusedOnceThenAccepted) {
   EXPECT_TRUE(OrvoShare::IsWhatAppShared("N"));
 }
 
-TEST_F(OrvoShareTest, TheChannelPaysForALongVisitAtOnceAndForAShortOneTheSecondTime) {
+TEST_F(OrvoShareTest, TheChannelPaysOnceForALongVisitOrTheSecondShortOne) {
+  eng::Text& toast = ToastLine();
   OrvoShare::OnYoutubeSubscribeBy(*share, [this] { ++rewards; });
   ASSERT_EQ(eng::Application::OpenedUrls().size(), 1u);
   EXPECT_EQ(eng::Application::OpenedUrls()[0], "https://video.example.com/@orvogames?sub_confirmation=1");
@@ -73,13 +109,26 @@ TEST_F(OrvoShareTest, TheChannelPaysForALongVisitAtOnceAndForAShortOneTheSecondT
   AwayFor(1.0f);
   EXPECT_EQ(Gold(), 1000);
   EXPECT_TRUE(OrvoShare::IsSubscribeChannel());
+  // Subscribed: a later visit, however long, opens the page and pays nothing.
   OrvoShare::OnYoutubeSubscribeBy(*share, [this] { ++rewards; });
+  EXPECT_EQ(toast.text(), OrvoShare::kAlreadySubscribed);
+  EXPECT_TRUE(OrvoShare::freeCreditType.empty());
+  EXPECT_EQ(eng::Application::OpenedUrls().size(), 3u);
   AwayFor(5.0f);
-  EXPECT_EQ(Gold(), 2000);
-  EXPECT_EQ(rewards, 2);
+  EXPECT_EQ(Gold(), 1000);
+  EXPECT_EQ(rewards, 1);
   // A focus gain with nothing pending changes nothing.
   AwayFor(5.0f);
-  EXPECT_EQ(Gold(), 2000);
+  EXPECT_EQ(Gold(), 1000);
+
+  // On a profile not yet subscribed, a long visit pays at once.
+  eng::PlayerPrefs::Close();
+  OrvoShare::OnYoutubeSubscribeBy(*share, [this] { ++rewards; });
+  AwayFor(5.0f);
+  EXPECT_EQ(Gold(), 1000);
+  EXPECT_EQ(toast.text(), "You just rewarded 1,000 coins for subscribing our channel");
+  EXPECT_TRUE(OrvoShare::IsSubscribeChannel());
+  EXPECT_EQ(rewards, 2);
 }
 
 TEST_F(OrvoShareTest, ARewardWhoseAskerIsGoneIsPaidButItsCallbackDropped) {
