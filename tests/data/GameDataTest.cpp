@@ -81,6 +81,7 @@ TEST_F(GameDataTest, CountryIsATextUnderPlayerCountry) {
 }
 
 TEST_F(GameDataTest, CurrencyIsTheCoinBalanceTruncatedTowardZeroAndNeverNegative) {
+  EXPECT_EQ(GameData::GetCoins(), 0);
   EXPECT_EQ(GameData::GetCurrency(eCurrencyType::gold), 0.0);
   const struct {
     double amount;

@@ -54,8 +54,9 @@ TEST_F(SavedSwitchesTest, EverySceneStartsWithTheSavedSwitches) {
     const bool soundOn = std::string(c.sound) == "ON";
     EXPECT_EQ(eng::AudioListener::volume(), soundOn ? 1.0f : 0.0f);
     // Something sounds: the match's own goal slot, which never looks at the switch, or any source at all.
-    if (AudioManager* audio = AudioManager::instance.get(); audio && std::string(c.scene) == "Football_Match") {
-      audio->PlaySound(AudioManager::kAnyGoal);
+    if (std::string(c.scene) == "Football_Match") {
+      ASSERT_TRUE(AudioManager::instance);
+      AudioManager::instance->PlaySound(AudioManager::kAnyGoal);
     } else {
       eng::AudioSource* probe = nullptr;
       runtime->Build([&] { probe = &runtime->CreateObject("Probe").AddComponent<eng::AudioSource>(); });

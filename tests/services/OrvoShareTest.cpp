@@ -81,7 +81,7 @@ TEST_F(OrvoShareTest, WithoutAnOverlayTheToastsGoNowhere) {
 }
 
 TEST_F(OrvoShareTest, AQuickReturnIsRefusedOnceThenAccepted) {
-  // The N share after a G reward: the leave time is the G reward's, so a 1-second return is quick.
+  // A 1-second return from the share is quick, even right after another share's reward.
   OrvoShare::WhatsAppShare("G", *share, {});
   AwayFor(3.5f);
   EXPECT_EQ(Gold(), 1000);
