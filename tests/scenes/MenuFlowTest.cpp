@@ -538,6 +538,20 @@ TEST_F(MenuFlowTest, EscapeClosesThePromotionPageOverEitherMenuAndLeavesTheMenuA
   }
 }
 
+TEST_F(MenuFlowTest, EscapeOverTheMatchClosesTheAdAndLeavesThePagesAlone) {
+  WithCountry();
+  Load("Menu");
+  StartQuickMatch();
+  ads::AdOverlay& overlay = ads::AdOverlay::Ensure(*runtime);
+  ASSERT_TRUE(overlay.Present({}));
+  Seconds(2.0f);
+  ASSERT_TRUE(overlay.closeOffered());
+  Key(eng::Key::Escape);
+  EXPECT_FALSE(overlay.presenting());
+  EXPECT_FALSE(Shown("PausePage"));
+  EXPECT_EQ(runtime->activeScene(), "Football_Match");
+}
+
 TEST_F(MenuFlowTest, ThePausePageRestartsAndGoesHomeAtNormalSpeed) {
   WithCountry();
   Load("Menu");
