@@ -21,11 +21,24 @@ void SlideTo(const eng::Ref<eng::SceneObject>& o, glm::vec3 to, float seconds) {
 }
 }  // namespace
 
+namespace {
+// Where the sliding pages wait out of sight: the mode pages above and below the screen, the country grid below.
+constexpr glm::vec3 kTopModeAway{0, -2500, 0}, kMiddleModeAway{0, 2500, 0}, kCountryAway{0, -3000, 0};
+
+void PlaceAt(const eng::Ref<eng::SceneObject>& o, glm::vec3 at) {
+  if (eng::SceneObject* p = o.get()) p->transform().SetLocalPosition(at);
+}
+}  // namespace
+
 void Menu::Awake() {
   static const char* const kTypes[] = {"", "pro", "advance"};
   ModeSelectionHandOver::gameType = kTypes[runtime().random().Range(0, 3)];
   WorldCupSelection::worldCup = 1;
   instance = this;
+  // The layout places the pages where they show; they start out of sight and slide in.
+  PlaceAt(topModeSelectionPage, kTopModeAway);
+  PlaceAt(middleModeSelection, kMiddleModeAway);
+  PlaceAt(teamSelectionPage, kCountryAway);
 }
 
 void Menu::Start() {
@@ -36,11 +49,15 @@ void Menu::Start() {
 
 void Menu::Update() {
   if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
-  if (OrvoUI* ui = OrvoUI::instance.get(); ui && ui->CloseTopPage()) return;
-  if (backButton && backButton->activeSelf()) {
+  // What lies over the menu (an ad, the review prompt, a promotion) takes the key first.
+  if (OrvoUI::TakeBackKey()) return;
+  if (eng::SceneObject* top = pages_.Top()) {
+    if (top == settingsPage.get()) ButtonCloseSettings();
+    else pages_.Close(top);
+  } else if (backButton && backButton->activeSelf()) {
     BackTeamSelection();
   } else if (MenuManager* manager = MenuManager::instance.get()) {
-    if (eng::SceneObject* quit = manager->quitPage.get()) quit->SetActive(!quit->activeSelf());
+    pages_.Open(manager->quitPage.get());
   }
 }
 
@@ -61,8 +78,8 @@ void Menu::SlideModePagesIn() {
 }
 
 void Menu::SlideModePagesOut() {
-  SlideTo(topModeSelectionPage, {0, -2500, 0}, 1.0f);
-  SlideTo(middleModeSelection, {0, 2500, 0}, 1.0f);
+  SlideTo(topModeSelectionPage, kTopModeAway, 1.0f);
+  SlideTo(middleModeSelection, kMiddleModeAway, 1.0f);
 }
 
 void Menu::SlideCountrySelectionIn() {
@@ -72,7 +89,7 @@ void Menu::SlideCountrySelectionIn() {
     eng::Tweens::LocalMove(page->transform(), {0, 0, 0}, 0.5f).OnComplete(*this, [this] { Show(backButton, true); });
 }
 
-void Menu::SlideCountrySelectionOut() { SlideTo(teamSelectionPage, {0, -3000, 0}, 0.5f); }
+void Menu::SlideCountrySelectionOut() { SlideTo(teamSelectionPage, kCountryAway, 0.5f); }
 
 void Menu::ShowWorldCup(bool on) {
   if (eng::SceneObject* page = wordCupPage.get()) {
@@ -129,12 +146,12 @@ eng::Routine Menu::GameLoading() {
 
 void Menu::ButtonSettings() {
   StaticData::ButtonClick();
-  Show(settingsPage, true);
+  pages_.Open(settingsPage.get());
 }
 
 void Menu::ButtonCloseSettings() {
   StaticData::ButtonClick();
-  Show(settingsPage, false);
+  pages_.Close(settingsPage.get());
 }
 
 void Menu::ButtonMoreGames() {

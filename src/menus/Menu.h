@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/HandOver.h"
+#include "menus/PageHelpers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -46,10 +47,14 @@ class Menu final : public eng::Component, public MenuHandOver {
 
   void Awake() override;
   void Start() override;
-  /// Escape: back from the country grid, else the quit page.
+  /// Escape: closes what lies over the menu, then its top page (settings, quit page), then goes back from the
+  /// country grid; on the bare menu it opens the quit page.
   void Update() override;
 
  private:
   void StartMode(int chosenMode, const char* type);
   void RatingCheck();
+
+  /// The pages shown over the sliding ones (settings, quit page), the last opened on top.
+  PageHelpers::PageStack pages_;
 };

@@ -49,7 +49,7 @@ void MenuWF::Start() {
   CheckForMenuBg();
   MenuHandOver::playerCountry = GameData::GetPlayerCountry();
   if (MenuHandOver::playerCountry.empty())
-    if (CountryPage* page = countryPage.get()) page->gameObject().SetActive(true);
+    if (CountryPage* page = countryPage.get()) pages_.Open(&page->gameObject());
   OrvoBridge::ShowBanner();
   OrvoBridge::ShowAdvanceAd();
 
@@ -80,7 +80,7 @@ void MenuWF::Start() {
   if (eng::Button* b = buttonQuitNo.get())
     b->onClick.AddListener([this] {
       StaticData::ButtonClick();
-      Show(quitPage, false);
+      pages_.Close(quitPage.get());
     }, this);
 
   UpdateCountryFlag();
@@ -128,9 +128,24 @@ void MenuWF::CheckForMenuBg() {
 
 void MenuWF::OpenPage(eng::SceneObject* page) {
   OrvoBridge::ShowInterstialAdOnlyText();
-  if (page) page->SetActive(true);
-  ShowButton(buttonSettings, false);
-  ShowButton(buttonBack, true);
+  pages_.Open(page);
+  ShowBackButton();
+}
+
+bool MenuWF::IsBackPage(const eng::SceneObject* page) const {
+  return page && (page == shopPage.get() || page == gameModePage.get() || page == teamPage.get());
+}
+
+void MenuWF::AdoptShownPages() {
+  pages_.Adopt({quitPage.get(), countryPage ? &countryPage->gameObject() : nullptr, settingsPage.get(),
+                shopPage.get(), gameModePage.get(), teamPage.get()});
+}
+
+void MenuWF::ShowBackButton() {
+  // BACK stays while a page it can close is open, so no page is ever left without a way back.
+  const bool open = pages_.TopWhere([this](const eng::SceneObject* p) { return IsBackPage(p); }) != nullptr;
+  ShowButton(buttonSettings, !open);
+  ShowButton(buttonBack, open);
 }
 
 void MenuWF::LoadThroughLoadingPage(const std::string& scene) {
@@ -144,29 +159,26 @@ void MenuWF::LoadThroughLoadingPage(const std::string& scene) {
 }
 
 void MenuWF::BackPressed() {
-  // A promotion page over the menu takes the key first; the menu under it is left alone.
-  if (OrvoUI* ui = OrvoUI::instance.get(); ui && ui->CloseTopPage()) return;
-  if (Shown(quitPage)) {
-    Show(quitPage, false);
-    return;
-  }
+  // What lies over the menu (an ad, the review prompt, a promotion) takes the key first.
+  if (OrvoUI::TakeBackKey()) return;
   // A load on its way or a tournament about to start is not interrupted.
   if ((loadingPage && loadingPage->gameObject().activeSelf()) ||
       (worldCupSelectionPage && worldCupSelectionPage->gameObject().activeInHierarchy()))
     return;
-  if (CountryPage* page = countryPage.get(); page && page->gameObject().activeSelf()) {
-    if (!GameData::GetPlayerCountry().empty()) page->gameObject().SetActive(false);
-    return;
-  }
-  if (Shown(settingsPage)) {
+  AdoptShownPages();
+  eng::SceneObject* top = pages_.Top();
+  if (!top) {
+    pages_.Open(quitPage.get());
+  } else if (countryPage && top == &countryPage->gameObject()) {
+    // The first choice of a country cannot be skipped.
+    if (!GameData::GetPlayerCountry().empty()) pages_.Close(top);
+  } else if (top == settingsPage.get()) {
     ButtonSettingClose();
-    return;
-  }
-  if (Shown(shopPage) || Shown(gameModePage) || Shown(teamPage)) {
+  } else if (IsBackPage(top)) {
     ButtonBack();
-    return;
+  } else {
+    pages_.Close(top);
   }
-  Show(quitPage, true);
 }
 
 void MenuWF::ButtonPlayMenu() {
@@ -188,26 +200,24 @@ void MenuWF::ButtonShop() {
 void MenuWF::ButtonSettings() {
   StaticData::ButtonClick();
   OrvoBridge::ShowInterstialAdOnlyText();
-  Show(settingsPage, true);
+  pages_.Open(settingsPage.get());
 }
 
 void MenuWF::ButtonSettingClose() {
   StaticData::ButtonClick();
-  Show(settingsPage, false);
+  pages_.Close(settingsPage.get());
 }
 
 void MenuWF::ButtonBack() {
   StaticData::ButtonClick();
-  // One page per press, the store first.
-  if (Shown(shopPage)) Show(shopPage, false);
-  else if (Shown(gameModePage)) Show(gameModePage, false);
-  else if (Shown(teamPage)) Show(teamPage, false);
-  ShowButton(buttonSettings, true);
-  ShowButton(buttonBack, false);
+  // One page per press: the one opened last (the store over the game-mode page comes off first).
+  AdoptShownPages();
+  pages_.Close(pages_.TopWhere([this](const eng::SceneObject* p) { return IsBackPage(p); }));
+  ShowBackButton();
 }
 
 void MenuWF::ButtonCountryAtSettings() {
-  if (CountryPage* page = countryPage.get()) page->gameObject().SetActive(true);
+  if (CountryPage* page = countryPage.get()) pages_.Open(&page->gameObject());
 }
 
 void MenuWF::ButtonQuickMatch() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/PageHelpers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -63,7 +64,8 @@ class MenuWF final : public eng::Component {
   void ShowRate();
   /// Starts the menu music unless "Music" is "OFF"; it never stops it.
   void CheckForMenuBg();
-  /// Escape / the system back key: closes one page, or opens the quit page on the bare menu.
+  /// Escape / the system back key: closes the topmost thing on the screen (an ad, the review prompt, a
+  /// promotion, then the menu's top page), or opens the quit page on the bare menu.
   void BackPressed();
 
   // Button handlers.
@@ -87,5 +89,14 @@ class MenuWF final : public eng::Component {
 
  private:
   void OpenPage(eng::SceneObject* page);
+  /// The store, game-mode and squad pages: the ones BACK closes.
+  bool IsBackPage(const eng::SceneObject* page) const;
+  /// Pages shown by other code join the stack, the store above the game-mode page above the squad page.
+  void AdoptShownPages();
+  /// BACK while a page it closes is open, the settings button otherwise.
+  void ShowBackButton();
   void LoadThroughLoadingPage(const std::string& scene);
+
+  /// The open pages, the last opened on top: BACK and Escape close from here.
+  PageHelpers::PageStack pages_;
 };

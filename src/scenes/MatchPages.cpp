@@ -8,16 +8,32 @@
 #include "menus/Result.h"
 #include "menus/WorldCupSelection.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/MenuScene.h"
+#include "services/OrvoUI.h"
+
+namespace {
+
+/// Escape over the match closes what lies above its pages (an ad, the review prompt, a promotion); the pause
+/// and resume keys reach the pages only through the screen, where that same thing catches them first.
+class BackKeyOverPages final : public eng::Component {
+ public:
+  void Update() override {
+    if (eng::Input::GetKeyDown(eng::Key::Escape)) OrvoUI::TakeBackKey();
+  }
+};
+
+}  // namespace
 
 void BuildMatchPages(eng::Runtime& rt, InGameState_Script& director) {
   using eng::UiLayout;
   eng::SceneObject& canvas = rt.CreateObject("PagesCanvas");
   canvas.AddComponent<eng::Canvas>().SetSortOrder(10);  // over the HUD and its captions
+  canvas.AddComponent<BackKeyOverPages>();
   eng::SceneObject& root = UiLayout::Build(rt, "ui/match_pages.json", &canvas.transform());
 
   eng::SceneObject* pauseObject = UiLayout::Find(root, "PausePage");

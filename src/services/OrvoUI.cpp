@@ -1,7 +1,6 @@
 #include "services/OrvoUI.h"
 
-#include "services/GoogleAdMobController.h"
-
+#include "platform/ads/AdOverlay.h"
 #include "platform/core/Log.h"
 #include "platform/device/Application.h"
 #include "platform/device/Screen.h"
@@ -174,4 +173,22 @@ bool OrvoUI::CloseTopPage() {
     return false;
   }
   return true;
+}
+
+bool OrvoUI::CloseReviewPrompt() {
+  // The review dialog is drawn over the promotion screens, on this overlay's canvas.
+  eng::Transform* later = transform().Find("reviewDialog/reviewDialogPanel/buttonReviewLater");
+  eng::Button* button = later ? later->gameObject().GetComponent<eng::Button>() : nullptr;
+  if (!button || !later->gameObject().activeInHierarchy()) return false;
+  button->Click();
+  return true;
+}
+
+bool OrvoUI::TakeBackKey() {
+  if (ads::AdOverlay* ad = ads::AdOverlay::instance.get(); ad && ad->presenting()) {
+    if (ad->closeOffered()) ad->Close();
+    return true;
+  }
+  OrvoUI* ui = instance.get();
+  return ui && (ui->CloseReviewPrompt() || ui->CloseTopPage());
 }

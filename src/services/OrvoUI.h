@@ -59,8 +59,14 @@ class OrvoUI : public eng::Component {
   /// Closes the exit ad.
   void ButtonCloseExitPic();
   /// Closes the topmost open page (exit ad, big ad, more games) as its close button would; false when none is
-  /// open. The back key asks this first, so it never acts on a menu hidden behind a page.
+  /// open.
   bool CloseTopPage();
+  /// Closes the review prompt as its "not now" button would; false when it is not on the screen.
+  bool CloseReviewPrompt();
+  /// The back key for whatever lies over the pages of a scene, topmost first: a full-screen ad (closed once it
+  /// offers its close button; until then the key is spent on it), the review prompt, then a promotion screen.
+  /// True when one of them took the key, so the pages under it are left alone.
+  static bool TakeBackKey();
 
  private:
   void SetMoreGames();

@@ -7,6 +7,8 @@
 #include "data/FootballTeamsDataScriptable.h"
 #include "menus/CountryPage.h"
 #include "menus/TeamCards.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/device/InAppReview.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/UiLayout.h"
 #include "scenes/BootScene.h"
 #include "scenes/MenuFixture.h"
+#include "services/GooglePlayRate.h"
 #include "services/OrvoUI.h"
 
 namespace menutest {
@@ -30,6 +33,15 @@ class MenuFlowTest : public MenuFixture {
   /// Whether the tournament's lock badge is up (its page may be closed).
   bool Locked() const {
     return eng::UiLayout::Find(*Find("MainMenu"), "gameModePage/buttonTournament/lockTournament")->activeSelf();
+  }
+
+  /// A new run whose menu, in the given layout, lies under the services overlay.
+  void LoadMenuWithOverlay(const char* layout) {
+    eng::Settings::Set("menuLayout", layout);
+    runtime.reset();
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = 3});
+    runtime->Build([&] { BuildServicesOverlay(*runtime); });
+    Load("Menu");
   }
 
   /// From the main menu through the game-mode page into a quick match.
@@ -415,15 +427,85 @@ TEST_F(MenuFlowTest, EscapeClosesOnePageAtATimeAndOnTheBareMenuAsksToQuit) {
   EXPECT_TRUE(eng::Application::quitRequested());
 }
 
+TEST_F(MenuFlowTest, BackClosesThePageOpenedLastAndStaysWhilePagesRemain) {
+  WithCountry();
+  Load("Menu");
+  struct Case {
+    std::vector<std::string> opens;  // buttons tapped, each opening a page over the last
+    std::vector<std::string> pages;  // the pages they opened, in that order
+  };
+  const Case cases[] = {
+      {{"buttonPlayMenu", "buttonPlus"}, {"gameModePage", "shopPage"}},
+      {{"buttonTeam", "buttonPlus"}, {"teamPage", "shopPage"}},
+      {{"buttonShop"}, {"shopPage"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opens.front());
+    for (const std::string& b : c.opens) Tap(b);
+    for (size_t left = c.pages.size(); left > 0; --left) {
+      ASSERT_TRUE(Shown("buttonBack")) << left << " pages open";
+      EXPECT_FALSE(Shown("buttonSettings"));
+      Tap("buttonBack");
+      EXPECT_FALSE(Shown(c.pages[left - 1]));
+      for (size_t i = 0; i + 1 < left; ++i) EXPECT_TRUE(Shown(c.pages[i])) << c.pages[i];
+    }
+    EXPECT_FALSE(Shown("buttonBack"));
+    EXPECT_TRUE(Shown("buttonSettings"));
+  }
+}
+
+TEST_F(MenuFlowTest, EscapeClosesAnAdOrTheReviewPromptBeforeThePagesUnderIt) {
+  WithCountry();
+  for (const char* layout : {"main", "secondary"}) {
+    SCOPED_TRACE(layout);
+    LoadMenuWithOverlay(layout);
+    const bool main = std::string(layout) == "main";
+    // The page the ad opens over: the game-mode page of the main menu, the settings of the secondary one.
+    const std::string page = main ? "gameModePage" : "settingsPage";
+    Tap(main ? "buttonPlayMenu" : "buttonSettings");
+    ASSERT_TRUE(Shown(page));
+
+    ads::AdOverlay& overlay = ads::AdOverlay::Ensure(*runtime);
+    ASSERT_TRUE(overlay.Present({}));
+    Frames(1);
+    ASSERT_FALSE(overlay.closeOffered());
+    Key(eng::Key::Escape);  // an ad that cannot be closed yet still keeps the key from the page under it
+    EXPECT_TRUE(overlay.presenting());
+    EXPECT_TRUE(Shown(page));
+    Seconds(2.0f);
+    ASSERT_TRUE(overlay.closeOffered());
+    Key(eng::Key::Escape);
+    EXPECT_FALSE(overlay.presenting());
+    EXPECT_TRUE(Shown(page));
+
+    // The review prompt over a promotion: the prompt goes first, then the promotion, then the page.
+    const int launches = eng::ReviewManager::launches();
+    MakeInAppReview(*runtime);
+    Frames(2);
+    ASSERT_TRUE(Shown("reviewDialog"));
+    OrvoUI::instance->bigAdContentL.rect->SetActive(true);
+    Key(eng::Key::Escape);
+    Frames(1);
+    EXPECT_FALSE(Shown("reviewDialog"));
+    EXPECT_EQ(eng::ReviewManager::launches(), launches + 1);
+    EXPECT_TRUE(OrvoUI::instance->bigAdContentL.rect->activeSelf());
+    Key(eng::Key::Escape);
+    EXPECT_FALSE(OrvoUI::instance->bigAdContentL.rect->activeSelf());
+    EXPECT_TRUE(Shown(page));
+    EXPECT_FALSE(Shown("quitPage"));
+    Key(eng::Key::Escape);
+    EXPECT_FALSE(Shown(page));
+    EXPECT_FALSE(Shown("quitPage"));
+    Key(eng::Key::Escape);
+    EXPECT_TRUE(Shown("quitPage"));
+  }
+}
+
 TEST_F(MenuFlowTest, EscapeClosesThePromotionPageOverEitherMenuAndLeavesTheMenuAlone) {
   WithCountry();
   for (const char* layout : {"main", "secondary"}) {
     SCOPED_TRACE(layout);
-    eng::Settings::Set("menuLayout", layout);
-    runtime.reset();
-    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = 3});
-    runtime->Build([&] { BuildServicesOverlay(*runtime); });
-    Load("Menu");
+    LoadMenuWithOverlay(layout);
     OrvoUI* ui = OrvoUI::instance.get();
     ASSERT_NE(ui, nullptr);
     // Each page on its own over the bare menu, then all three at once: one key closes the topmost only.
@@ -455,6 +537,20 @@ TEST_F(MenuFlowTest, EscapeClosesThePromotionPageOverEitherMenuAndLeavesTheMenuA
     EXPECT_FALSE(ui->bigAdContentL.rect->activeSelf());
     EXPECT_TRUE(Shown("quitPage"));
   }
+}
+
+TEST_F(MenuFlowTest, EscapeOverTheMatchClosesTheAdAndLeavesThePagesAlone) {
+  WithCountry();
+  Load("Menu");
+  StartQuickMatch();
+  ads::AdOverlay& overlay = ads::AdOverlay::Ensure(*runtime);
+  ASSERT_TRUE(overlay.Present({}));
+  Seconds(2.0f);
+  ASSERT_TRUE(overlay.closeOffered());
+  Key(eng::Key::Escape);
+  EXPECT_FALSE(overlay.presenting());
+  EXPECT_FALSE(Shown("PausePage"));
+  EXPECT_EQ(runtime->activeScene(), "Football_Match");
 }
 
 TEST_F(MenuFlowTest, ThePausePageRestartsAndGoesHomeAtNormalSpeed) {
