@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -92,16 +94,18 @@ class Store {
       return;
     }
     const bool existed = std::filesystem::exists(file, error);
-    std::string why;
-    const int code = Connect(file, &why);
+    std::string why = "the file is read-only";
+    // A file this process may not write is not opened for writing at all: SQLite would make the write log and
+    // its index beside it with the file's read-only mode, and those would refuse the writes of a later start.
+    const bool mayWrite = !existed || access(file.c_str(), W_OK) == 0;
+    const int code = mayWrite ? Connect(file, &why) : SQLITE_READONLY;
     if (code == SQLITE_OK && !sqlite3_db_readonly(db_, "main")) {
       // Writes a killed run left in the log go into the file now, before play.
       Checkpoint();
       return;
     }
     if (code == SQLITE_OK) {
-      // Opened, but only for reading (a read-only file): its profile is played from memory.
-      why = "the file is read-only";
+      // Opened, but only for reading: its profile is played from memory.
       PlayFromMemoryAtStart(file, why, CopyIntoMemory(db_));
       return;
     }
@@ -278,13 +282,17 @@ class Store {
              " in memory: progress will not be saved, and the file is left as it is for the next start");
   }
 
-  // Opens the file for reading only and copies it into memory. A read-only open still needs the write log and
-  // its index beside the file when the file is in log mode; where they cannot be made (a read-only folder, a
-  // full disk) the file is read as it stands, without the log.
+  // Opens the file for reading only and copies it into memory. Writes a killed run left in the log are read
+  // with it, which needs the log's index beside the file; where that cannot be made (a read-only folder, a full
+  // disk), and whenever there is no log to read, the file is read as it stands, which makes nothing beside it.
   bool ReadIntoMemory(const std::string& file) {
-    for (const char* how : {"?mode=ro", "?immutable=1"}) {
+    std::error_code error;
+    const std::uintmax_t logSize = std::filesystem::file_size(file + "-wal", error);
+    const bool log = !error && logSize > 0;
+    for (const bool asItStands : {false, true}) {
+      if (!asItStands && !log) continue;
       sqlite3* db = nullptr;
-      const std::string uri = FileUri(file) + how;
+      const std::string uri = FileUri(file) + (asItStands ? "?immutable=1" : "?mode=ro");
       bool copied = false;
       if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
