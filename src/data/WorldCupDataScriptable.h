@@ -9,9 +9,10 @@ class WorldCupDataScriptable {
  public:
   /// Country names of the first stage, the user's country first (8 once drawn).
   std::vector<std::string> teamNames1;
-  /// Country names of the second stage, the user's country first (4 once drawn).
+  /// Country names of the second stage, the user's country first (4 once drawn): one winner of each pair of
+  /// the first stage, in pair order.
   std::vector<std::string> teamNames2;
-  /// The final opponent.
+  /// The final opponent: the winner of the other pair of the second stage.
   std::string teamLast;
 
   template <class V>

@@ -31,20 +31,23 @@ void WorldCupSelection::Draw() {
     eng::LogWarning("the tournament needs seven countries besides the user's; only " +
                     std::to_string(candidates.size()) + " in the catalogue");
   eng::Rng& rng = runtime().random();
-  std::vector<std::string> advancing;
   for (int k = 0; k < 7 && !candidates.empty(); ++k) {
     const int at = rng.Range(0, static_cast<int>(candidates.size()));
     d.teamNames1.push_back(candidates[static_cast<size_t>(at)]);
-    advancing.push_back(candidates[static_cast<size_t>(at)]);
     candidates.erase(candidates.begin() + at);
   }
-  for (int k = 0; k < 3 && !advancing.empty(); ++k) {
-    const int at = rng.Range(0, static_cast<int>(advancing.size()));
-    d.teamNames2.push_back(advancing[static_cast<size_t>(at)]);
-    advancing.erase(advancing.begin() + at);
-  }
-  d.teamLast = advancing.empty() ? std::string()
-                                 : advancing[static_cast<size_t>(rng.Range(0, static_cast<int>(advancing.size())))];
+  // The displays pair neighbours (slots 0-1, 2-3, ...), and the user wins every match it reaches, so each later
+  // stage holds the user and one winner of every other pair of the stage before: the user's beaten opponent
+  // never comes back, and the final opponent is the winner of the other semi-final.
+  const auto winners = [&rng](const std::vector<std::string>& stage) {
+    std::vector<std::string> next;
+    for (size_t pair = 2; pair + 1 < stage.size(); pair += 2)
+      next.push_back(stage[pair + static_cast<size_t>(rng.Range(0, 2))]);
+    return next;
+  };
+  for (std::string& winner : winners(d.teamNames1)) d.teamNames2.push_back(std::move(winner));
+  const std::vector<std::string> finalists = winners(d.teamNames2);
+  d.teamLast = finalists.empty() ? std::string() : finalists.front();
   if (d.teamNames1.size() > 1) MenuHandOver::opponentCountry = d.teamNames1[1];
 }
 
@@ -62,11 +65,12 @@ bool WorldCupSelection::NextMatch() {
   ++worldCup;
   for (const eng::Ref<WorldCupVersus>& v : listOfVersusUI)
     if (v) v->gameObject().SetActive(false);
-  if (worldCup >= static_cast<int>(listOfVersusUI.size())) {
+  // Stage n (from 1) is played on display n - 1, so every display drawn is a match played.
+  if (worldCup > static_cast<int>(listOfVersusUI.size())) {
     eng::Log("All Finished");
     return false;
   }
-  WorldCupVersus* next = listOfVersusUI[static_cast<size_t>(worldCup)].get();
+  WorldCupVersus* next = listOfVersusUI[static_cast<size_t>(worldCup - 1)].get();
   if (!next) return false;
   next->gameObject().SetActive(true);
   if (next->listOfCountryName.size() > 1 && next->listOfCountryName[1])

@@ -1,6 +1,6 @@
 // The tournament bracket: the draw of a first stage of eight, a second stage of four and a final opponent,
-// its displays, and the step to the next match after a tournament win. The bracket lives in the run's
-// tournament record, so the match scene's display shows what the menu drew.
+// its displays, and the step to the next match after a tournament win: first round, semi-final, final. The
+// bracket lives in the run's tournament record, so the match scene's display shows what the menu drew.
 #pragma once
 
 #include <memory>
@@ -27,7 +27,8 @@ class WorldCupVersus final : public eng::Component {
 
 class WorldCupSelection final : public eng::Component {
  public:
-  /// The display that belongs to the current match (1 when a menu is created).
+  /// The stage of the current match, from 1 (the first round; set back to 1 when a menu is created); it is
+  /// played on display worldCup - 1.
   static inline int worldCup = 1;
 
   WorldCupDataScriptable* data = nullptr;
@@ -36,7 +37,8 @@ class WorldCupSelection final : public eng::Component {
 
   /// Draws a new bracket when a menu is alive, then refreshes the displays.
   void SetWorldCup();
-  /// After a tournament win: moves to the next display and its opponent; false when the tournament is won.
+  /// After a tournament win: moves to the next stage, shows its display and takes its opponent; false when the
+  /// final was won.
   bool NextMatch();
 
   void Awake() override;

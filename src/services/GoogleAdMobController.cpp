@@ -105,6 +105,8 @@ void GoogleAdMobController::StartAds() {
   DoActionIRV();
   DoActionIntOT();
   RequestAndLoadAppOpenAd();
+  // A screen that asked for its banner before the settings came (or while they kept ads off) gets it now.
+  if (std::exchange(bannerAskedWhileOff_, false)) DoBannerAction();
 }
 
 ads::AdRequest GoogleAdMobController::CreateAdRequest() const {
@@ -216,6 +218,7 @@ void GoogleAdMobController::NotReady() { OrvoBridge::ToastMessage(kNotReadyToast
 void GoogleAdMobController::RequestBannerAd() {
   if (disableAds) {
     resultBanner = eEventResult::none;
+    bannerAskedWhileOff_ = true;
     return;
   }
   if (bannerView) bannerView->Destroy();

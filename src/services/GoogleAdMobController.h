@@ -57,8 +57,9 @@ class GoogleAdMobController : public eng::Component {
   /// The toast of a rewarded request while its ad is still loading; the load carries on.
   static constexpr const char* kOnItsWayToast = "Your video is on its way. Try again in a moment.";
 
-  /// Set when remote settings switch ads off; every load request then does nothing.
-  bool disableAds = false;
+  /// Set while ads are off: until remote settings switch them on (a run without settings, headless or in a
+  /// window, shows none), and whenever the settings switch them off. Every load request then does nothing.
+  bool disableAds = true;
   /// The loaded, not yet shown app-open ad.
   std::shared_ptr<ads::AppOpenAd> appOpenAd;
   /// The current banner view (it may have been destroyed by HideBanner; the reference stays).
@@ -147,6 +148,8 @@ class GoogleAdMobController : public eng::Component {
  private:
   /// A rewarded-interstitial load is on its way (its state may read `requested` without one after ads were off).
   bool irvLoading_ = false;
+  /// A screen asked for its banner while ads were off (before any settings, too): it loads when they come on.
+  bool bannerAskedWhileOff_ = false;
   using Handler = void (GoogleAdMobController::*)(std::string_view);
   /// Tells the player there is no rewarded ad to show.
   void NotReady();

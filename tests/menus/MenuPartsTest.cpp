@@ -87,9 +87,10 @@ TEST_F(MenuPartsTest, TheBracketDrawsFromTheCandidatesOnly) {
       const std::set<std::string> first(d.teamNames1.begin() + 1, d.teamNames1.end());
       EXPECT_EQ(first.size(), 7u);
       for (const std::string& n : c.never) EXPECT_EQ(first.count(n), 0u) << n;
-      for (size_t i = 1; i < 4; ++i) EXPECT_EQ(first.count(d.teamNames2[i]), 1u);
-      EXPECT_EQ(first.count(d.teamLast), 1u);
-      EXPECT_EQ(std::count(d.teamNames2.begin(), d.teamNames2.end(), d.teamLast), 0);
+      // Later stages: the user and one of each pair of the stage before.
+      for (size_t k = 1; k < 4; ++k)
+        EXPECT_TRUE(d.teamNames2[k] == d.teamNames1[2 * k] || d.teamNames2[k] == d.teamNames1[2 * k + 1]) << k;
+      EXPECT_TRUE(d.teamLast == d.teamNames2[2] || d.teamLast == d.teamNames2[3]) << d.teamLast;
       EXPECT_EQ(MenuHandOver::opponentCountry, d.teamNames1[1]);
     }
   }

@@ -193,12 +193,12 @@ TEST_F(MenuFlowTest, ATournamentRunsStageByStageToTheWinnerPage) {
   EXPECT_EQ(bracket.teamNames1[0], "Brazil");
   const std::string first = bracket.teamNames1[1];
   EXPECT_EQ(MenuHandOver::opponentCountry, first);
-  // Neither the user's country nor the first catalogue entry is drawn; the final opponent left stage two.
+  // Neither the user's country nor the first catalogue entry is drawn; the final opponent won the other semi-final.
   for (size_t i = 1; i < 8; ++i) {
     EXPECT_NE(bracket.teamNames1[i], "Brazil");
     EXPECT_NE(bracket.teamNames1[i], "World XI");
   }
-  EXPECT_EQ(std::count(bracket.teamNames2.begin(), bracket.teamNames2.end(), bracket.teamLast), 0);
+  EXPECT_EQ(std::count(bracket.teamNames2.begin() + 2, bracket.teamNames2.end(), bracket.teamLast), 1);
   EXPECT_EQ(std::count(bracket.teamNames1.begin(), bracket.teamNames1.end(), bracket.teamLast), 1);
   // The first display shows the draw, slot 1 the first opponent.
   EXPECT_EQ(TextOf(eng::UiLayout::Find(*Find("Stage0"), "listOfCountryName1/Text")), first);
@@ -217,29 +217,36 @@ TEST_F(MenuFlowTest, ATournamentRunsStageByStageToTheWinnerPage) {
   EXPECT_EQ(MenuHandOver::opponentCountry, first);
   EXPECT_EQ(WorldCupSelection::worldCup, 1);
 
-  // A win moves to the final, shown on the match's display, and reloads 3 s later.
-  Frames(1);
-  FinishMatch(2, 0);
-  EXPECT_EQ(Int("TournamentPlayedCount"), 1);
-  EXPECT_EQ(Int("QuickMatchPlayedCount"), 2);
-  EXPECT_EQ(eng::Analytics::Events().back().progression01, "Tournament1");
-  const int loads = runtime->sceneLoads();
-  Tap("buttonPlayAgain");
-  EXPECT_EQ(WorldCupSelection::worldCup, 2);
-  EXPECT_EQ(MenuHandOver::opponentCountry, bracket.teamLast);
-  EXPECT_TRUE(Shown("worldCupPage"));
-  EXPECT_TRUE(Shown("Final"));
-  EXPECT_FALSE(Shown("Stage0"));
-  EXPECT_FALSE(Shown("ResultPage"));
-  Seconds(2.5f);
-  EXPECT_TRUE(Shown("worldCupPage"));
-  ASSERT_TRUE(UntilLoad(loads, 1.0f));
-  Frames(1);
-  EXPECT_FALSE(Shown("worldCupPage"));
+  // A win moves to the semi-final, shown on the match's display, and reloads 3 s later; the next win to the final.
+  const struct {
+    const char* display;
+    std::string opponent;
+  } next[] = {{"Stage1", bracket.teamNames2[1]}, {"Final", bracket.teamLast}};
+  for (int stage = 2; stage <= 3; ++stage) {
+    SCOPED_TRACE(stage);
+    Frames(1);
+    FinishMatch(2, 0);
+    EXPECT_EQ(Int("TournamentPlayedCount"), stage - 1);
+    EXPECT_EQ(Int("QuickMatchPlayedCount"), 2);
+    EXPECT_EQ(eng::Analytics::Events().back().progression01, "Tournament1");
+    const int loads = runtime->sceneLoads();
+    Tap("buttonPlayAgain");
+    EXPECT_EQ(WorldCupSelection::worldCup, stage);
+    EXPECT_EQ(MenuHandOver::opponentCountry, next[stage - 2].opponent);
+    EXPECT_TRUE(Shown("worldCupPage"));
+    EXPECT_TRUE(Shown(next[stage - 2].display));
+    EXPECT_FALSE(Shown("Stage0"));
+    EXPECT_FALSE(Shown("ResultPage"));
+    Seconds(2.5f);
+    EXPECT_TRUE(Shown("worldCupPage"));
+    ASSERT_TRUE(UntilLoad(loads, 1.0f));
+    Frames(1);
+    EXPECT_FALSE(Shown("worldCupPage"));
+  }
 
   // Winning the final ends the tournament on the winner page, and from there home.
   FinishMatch(1, 0);
-  EXPECT_EQ(Int("TournamentPlayedCount"), 2);
+  EXPECT_EQ(Int("TournamentPlayedCount"), 3);
   Tap("buttonPlayAgain");
   EXPECT_TRUE(Shown("winPageWorldCup"));
   EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "All Finished"));
@@ -247,7 +254,7 @@ TEST_F(MenuFlowTest, ATournamentRunsStageByStageToTheWinnerPage) {
   ASSERT_TRUE(Until("Menu", 0.2f));
   Frames(1);
   EXPECT_EQ(WorldCupSelection::worldCup, 1);
-  EXPECT_EQ(ModeSelectionHandOver::gameType, "advance");  // two tournament wins
+  EXPECT_EQ(ModeSelectionHandOver::gameType, "advance");  // two tournament wins or more
 }
 
 TEST_F(MenuFlowTest, TheSquadPageBuysStaminaWithCoinsAndAVideoGrantsMore) {

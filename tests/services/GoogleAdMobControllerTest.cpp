@@ -131,11 +131,12 @@ TEST_F(GoogleAdMobControllerTest, TheSettingsDecideWhetherAdsRun) {
     bool published;
     int adsVisibility;
     const char* disableAdsVersions;
-    const char* message;
+    const char* message;  // null: no notification yet
     bool disabled;
     int loadsEach;
   };
   const Case cases[] = {
+      {"no settings yet", false, 0, "", nullptr, true, 0},
       {"failed first fetch: nothing published, the default record", false, 0, "", "Could not connect to server", true, 0},
       {"failed fetch: the default record", true, 0, "", "HTTP/1.1 500 Internal Server Error", true, 0},
       {"switched off", true, 0, "", "Success", true, 0},
@@ -152,7 +153,7 @@ TEST_F(GoogleAdMobControllerTest, TheSettingsDecideWhetherAdsRun) {
       record->disableAdsVersions = c.disableAdsVersions;
       OrvoSettings::basicSettings = record;
     }
-    OrvoSettings::GameSettingsFetchNotifies.Invoke(c.message);
+    if (c.message) OrvoSettings::GameSettingsFetchNotifies.Invoke(c.message);
     runtime->RunFor(30.0f);
     EXPECT_EQ(ads->disableAds, c.disabled);
     EXPECT_EQ(OrvoBridge::IsAdsDisable(), c.disabled);
@@ -161,7 +162,7 @@ TEST_F(GoogleAdMobControllerTest, TheSettingsDecideWhetherAdsRun) {
       EXPECT_EQ(Loads(f), c.loadsEach) << ads::FormatName(f);
     EXPECT_EQ(Loads(AdFormat::Banner), 0);  // the banner waits for its first ShowBanner
     EXPECT_EQ(sdk().initialized(), c.loadsEach > 0);
-    // Show requests: with ads off they load nothing; before any settings they still start a load.
+    // Show requests: with ads off, before any settings too, they load nothing.
     ads->ShowInterstitialAd();
     ads->ShowBanner();
     EXPECT_EQ(Loads(AdFormat::Banner), c.disabled ? 0 : 1);
@@ -176,14 +177,32 @@ TEST_F(GoogleAdMobControllerTest, ABannerStillLoadingWhenTheSettingsSwitchAdsOff
   for (const char* message : {"Success", "Unsupported address (only http and https): getgamesettings.php"}) {
     SCOPED_TRACE(message);
     Restart();
-    ads->ShowBanner();  // a menu that starts in the same frame as the settings
+    Publish(1);
+    ads->ShowBanner();  // a menu that starts in the same frame as the next settings
     ASSERT_EQ(ads->resultBanner, R::requested);
+    OrvoSettings::basicSettings = std::make_shared<OrvoBasicGameSettingsData>();
     OrvoSettings::GameSettingsFetchNotifies.Invoke(message);  // the default record: ads off
     runtime->RunFor(30.0f);
     EXPECT_TRUE(ads->disableAds);
     EXPECT_EQ(ads->resultBanner, R::none);
     EXPECT_EQ(runtime->Find("AdBanner"), nullptr);
     EXPECT_EQ(Loads(AdFormat::Banner), 1);  // no retry either
+  }
+}
+
+TEST_F(GoogleAdMobControllerTest, ABannerAskedForBeforeTheSettingsWaitsForThemToSwitchAdsOn) {
+  for (const int adsVisibility : {1, 0}) {
+    SCOPED_TRACE(adsVisibility);
+    Restart();
+    ads->ShowBanner();  // a match started before the settings answer
+    runtime->RunFor(5.0f);
+    EXPECT_EQ(Loads(AdFormat::Banner), 0);
+    EXPECT_EQ(runtime->Find("AdBanner"), nullptr);
+    Publish(adsVisibility);
+    runtime->RunFor(5.0f);
+    EXPECT_EQ(Loads(AdFormat::Banner), adsVisibility);
+    EXPECT_EQ(ads->resultBanner, adsVisibility ? R::loaded : R::none);
+    EXPECT_EQ(runtime->Find("AdBanner") != nullptr, adsVisibility != 0);
   }
 }
 

@@ -97,8 +97,9 @@ TEST_F(OrvoSettingsTest, AFailedFetchTellsEveryListenerOnceAndLeavesTheDefaultRe
     EXPECT_EQ(OrvoSettings::basicSettings->adsVisibility, 0);
     const bool told = *c.message != 0;
     EXPECT_EQ(OrvoBridge::delayInAds, told ? 0.0f : 5.0f);
-    EXPECT_EQ(controller.disableAds, told);
-    EXPECT_EQ(OrvoBridge::IsAdsDisable(), told);
+    // The ad controller is off either way: told so, or never told to switch on.
+    EXPECT_TRUE(controller.disableAds);
+    EXPECT_TRUE(OrvoBridge::IsAdsDisable());
     EXPECT_EQ(inHouse->disableAds, told);
     EXPECT_FALSE(log.Contains(eng::LogLevel::Info, "Form upload complete!"));
   }

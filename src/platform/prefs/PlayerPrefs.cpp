@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -92,20 +94,28 @@ class Store {
       return;
     }
     const bool existed = std::filesystem::exists(file, error);
-    std::string why;
-    const int code = Connect(file, &why);
-    if (code == SQLITE_OK) {
+    std::string why = "the file is read-only";
+    // A file this process may not write is not opened for writing at all: SQLite would make the write log and
+    // its index beside it with the file's read-only mode, and those would refuse the writes of a later start.
+    const bool mayWrite = !existed || access(file.c_str(), W_OK) == 0;
+    const int code = mayWrite ? Connect(file, &why) : SQLITE_READONLY;
+    if (code == SQLITE_OK && !sqlite3_db_readonly(db_, "main")) {
       // Writes a killed run left in the log go into the file now, before play.
       Checkpoint();
+      return;
+    }
+    if (code == SQLITE_OK) {
+      // Opened, but only for reading: its profile is played from memory.
+      PlayFromMemoryAtStart(file, why, CopyIntoMemory(db_));
       return;
     }
     if (existed && IsCorruption(code)) {
       SetAsideAndStartAfresh(file, why);
       return;
     }
-    LogError("profile store: cannot use " + file + " (" + why +
-             "); playing from memory, so nothing of this run is saved; the file is left as it is for the next start");
-    OpenMemory();
+    // Whatever kept the file from being opened for writing (a read-only folder, a full disk), a profile that
+    // can still be read is played as it is rather than from defaults.
+    PlayFromMemoryAtStart(file, why, existed && ReadIntoMemory(file));
   }
 
   void Close() {
@@ -257,25 +267,77 @@ class Store {
   void PlayOnFromMemory(const std::string& what, const std::string& why) {
     const std::string file = path_;
     if (!sqlite3_get_autocommit(db_)) Step(rollback_);
+    const bool copied = CopyIntoMemory(db_);
+    if (!copied) OpenMemory();
+    LogError("profile store: cannot " + what + " in " + file + " (" + why + "); playing on from memory" +
+             (copied ? " with the profile as it was" : " from defaults, as the file cannot be read either") +
+             ": progress will not be saved from here on, and the next start reads the file again");
+  }
+
+  // One line for a start that cannot write its file: the profile is played from memory, the file left alone.
+  void PlayFromMemoryAtStart(const std::string& file, const std::string& why, bool copied) {
+    if (!copied) OpenMemory();
+    LogError("profile store: cannot " + std::string(copied ? "write " : "use ") + file + " (" + why + "); playing " +
+             (copied ? "the profile as it is" : "from defaults") +
+             " in memory: progress will not be saved, and the file is left as it is for the next start");
+  }
+
+  // Opens the file for reading only and copies it into memory. Writes a killed run left in the log are read
+  // with it, which needs the log's index beside the file; where that cannot be made (a read-only folder, a full
+  // disk), and whenever there is no log to read, the file is read as it stands, which makes nothing beside it.
+  bool ReadIntoMemory(const std::string& file) {
+    std::error_code error;
+    const std::uintmax_t logSize = std::filesystem::file_size(file + "-wal", error);
+    const bool log = !error && logSize > 0;
+    for (const bool asItStands : {false, true}) {
+      if (!asItStands && !log) continue;
+      sqlite3* db = nullptr;
+      const std::string uri = FileUri(file) + (asItStands ? "?immutable=1" : "?mode=ro");
+      bool copied = false;
+      if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        copied = CopyIntoMemory(db);
+      }
+      sqlite3_close_v2(db);
+      if (copied) return true;
+    }
+    return false;
+  }
+
+  static std::string FileUri(const std::string& file) {
+    std::string uri = "file:";
+    for (const char c : file) {
+      if (c == '?' || c == '#' || c == '%' || static_cast<unsigned char>(c) < 0x20) {
+        static const char kHex[] = "0123456789abcdef";
+        uri += '%';
+        uri += kHex[(c >> 4) & 0xf];
+        uri += kHex[c & 0xf];
+      } else {
+        uri += c;
+      }
+    }
+    return uri;
+  }
+
+  // Copies the database behind `from` into a new in-memory store that becomes the store's connection. On
+  // failure the store has no connection. `from` stays open, unless it is the store's own connection to the file,
+  // which gives way to the copy.
+  bool CopyIntoMemory(sqlite3* from) {
     sqlite3* memory = nullptr;
     bool copied = false;
     if (sqlite3_open_v2(kMemory, &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
-      sqlite3_backup* backup = sqlite3_backup_init(memory, "main", db_, "main");
+      sqlite3_backup* backup = sqlite3_backup_init(memory, "main", from, "main");
       copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
       if (sqlite3_backup_finish(backup) != SQLITE_OK) copied = false;
     }
-    Disconnect();
-    std::string memoryWhy;
+    if (from == db_) Disconnect();  // the store's own connection to the file gives way to the copy
     if (!copied) {
       sqlite3_close_v2(memory);
-      OpenMemory();
-    } else if (Adopt(memory, true, &memoryWhy) != SQLITE_OK) {
-      copied = false;
-      OpenMemory();
+      return false;
     }
-    LogError("profile store: cannot " + what + " in " + file + " (" + why + "); playing on from memory" +
-             (copied ? " with the profile as it was" : " from defaults, as the file cannot be read either") +
-             ": nothing more of this run is saved, and the next start reads the file again");
+    std::string why;
+    // A copy that is not a sound profile is no profile to play from.
+    return Adopt(memory, true, &why) == SQLITE_OK;
   }
 
   static void Bind(sqlite3_stmt* statement, std::string_view key) {

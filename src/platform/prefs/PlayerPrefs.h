@@ -12,9 +12,10 @@ class PlayerPrefs {
  public:
   /// Opens <dataDir>/profile.sqlite, creating the folder and file when needed. Only a damaged file (not a
   /// database, corrupt pages, a table of the wrong shape) is moved aside (one error line names both paths) and
-  /// replaced by a fresh one. Any other fault (a full disk, a file that cannot be read) leaves the file where
-  /// it is and plays on from memory, with one error line; the next Open reads the file again. Closes a store
-  /// already open.
+  /// replaced by a fresh one. Any other fault (a full disk, a read-only file or folder, a file that cannot be
+  /// read) leaves the file as it is and plays from memory, with one error line saying progress will not be
+  /// saved: from the profile as the file holds it wherever it can still be read, else from defaults. The next
+  /// Open reads the file again. Closes a store already open.
   static void Open(const std::string& dataDir);
   /// Folds the log of committed writes into the file and closes it; the store is then empty and in memory
   /// until the next Open.

@@ -1,7 +1,8 @@
 // A file system for SQLite that passes everything to the default one but can fail it on demand: opens,
-// reads, writes and syncs of the files under one folder return the error a test asks for (SQLITE_FULL is a
-// full disk), and the process can be made to die just before a given write. Registered as the default while
-// the object lives, so the store under test uses it without knowing; no root, mount or real disk fault needed.
+// reads, writes, syncs and the shared-memory index of the files under one folder return the error a test asks
+// for (SQLITE_FULL is a full disk), the file or its folder can be read-only, and the process can be made to die
+// just before a given write. Registered as the default while the object lives, so the store under test uses it
+// without knowing; no root, mount or real disk fault needed.
 #pragma once
 
 #include <sqlite3.h>
@@ -15,6 +16,9 @@ namespace test {
 
 class FaultyDisk {
  public:
+  /// What chmod makes read-only, as it acts for anyone but root: the database file alone (it opens for
+  /// reading only), or the folder too (no new file can be made in it either).
+  enum class ReadOnly { no, file, folder };
   /// Error codes to return for files whose path starts with `under` (SQLITE_OK: no fault).
   struct Faults {
     std::string under;
@@ -22,6 +26,8 @@ class FaultyDisk {
     int read = SQLITE_OK;
     int write = SQLITE_OK;  // writes and truncations
     int sync = SQLITE_OK;
+    int shm = SQLITE_OK;  // making or growing the write log's shared-memory index (a full disk: IOERR_SHMSIZE)
+    ReadOnly readOnly = ReadOnly::no;
     long exitBeforeWrite = -1;  // the process ends (_exit(0), like a kill) just before this write (0 = first)
   };
 
@@ -65,8 +71,17 @@ class FaultyDisk {
     file->base.pMethods = nullptr;
     file->watched = name && !the->faults.under.empty() && std::string_view(name).starts_with(the->faults.under);
     if (file->watched && the->faults.open != SQLITE_OK) return the->faults.open;
+    const ReadOnly readOnly = file->watched ? the->faults.readOnly : ReadOnly::no;
+    if (readOnly != ReadOnly::no && (flags & SQLITE_OPEN_READWRITE)) {
+      const bool exists = access(name, F_OK) == 0;
+      // What the real file system answers for a file the folder cannot take.
+      if (!exists && readOnly == ReadOnly::folder) return SQLITE_READONLY_DIRECTORY;
+      if (exists && (readOnly == ReadOnly::folder || (flags & SQLITE_OPEN_MAIN_DB)))
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     std::memset(file->real(), 0, static_cast<std::size_t>(the->real_->szOsFile));
     const int code = the->real_->xOpen(the->real_, name, file->real(), flags, outFlags);
+    if (outFlags && (flags & SQLITE_OPEN_READONLY)) *outFlags = (*outFlags & ~SQLITE_OPEN_READWRITE) | SQLITE_OPEN_READONLY;
     if (file->real()->pMethods) file->base.pMethods = &kMethods;
     return code;
   }
@@ -103,6 +118,7 @@ class FaultyDisk {
   static int SectorSize(sqlite3_file* f) { return Real(f)->xSectorSize(Of(f)->real()); }
   static int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->xDeviceCharacteristics(Of(f)->real()); }
   static int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+    if (Watched(f) && the->faults.shm != SQLITE_OK) return the->faults.shm;
     return Real(f)->xShmMap(Of(f)->real(), region, size, extend, out);
   }
   static int ShmLock(sqlite3_file* f, int offset, int n, int flags) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -334,6 +335,13 @@ TEST_F(PrefsTest, AcknowledgedWritesSurviveAKill) {
   EXPECT_GE(PlayerPrefs::GetInt("played"), acknowledged / 3 + 1);
 }
 
+// The whole content of a file (empty for anything else).
+std::string Bytes(const std::string& file) {
+  if (!std::filesystem::is_regular_file(file)) return {};
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A profile with values worth keeping, closed again.
 void MakeKeptProfile(const std::string& dataDir) {
   MakeProfile(dataDir);
@@ -356,7 +364,7 @@ struct DiskFaultCase {
   std::function<void(const std::string& file)> prepare;  // on the kept profile, before the fault
   std::function<void(test::FaultyDisk::Faults&)> fault;
   bool duringPlay;        // the fault starts after the profile opened well
-  bool profileReadable;   // the run goes on with the profile as it was (else from defaults)
+  bool profileReadable;   // the run goes on with the profile as it was, or as play left it (else from defaults)
   bool inBatch = false;   // the write that meets the fault is part of a batch
 };
 
@@ -365,7 +373,17 @@ TEST_F(PrefsTest, FaultsOtherThanDamageKeepTheFileAndPlayOnFromMemory) {
       {"the file cannot be opened", {}, [](auto& f) { f.open = SQLITE_CANTOPEN; }, false, false},
       {"the file cannot be read", {}, [](auto& f) { f.read = SQLITE_IOERR_READ; }, false, false},
       {"a full disk when the open has to write", UseRollbackJournal, [](auto& f) { f.write = SQLITE_FULL; }, false,
-       false},
+       true},
+      {"a full disk that cannot give the write log its index", {},
+       [](auto& f) {
+         f.write = SQLITE_FULL;
+         f.shm = SQLITE_IOERR_SHMSIZE;
+       },
+       false, true},
+      {"a read-only folder", {}, [](auto& f) { f.readOnly = test::FaultyDisk::ReadOnly::folder; }, false, true},
+      {"a read-only folder around the older journal form", UseRollbackJournal,
+       [](auto& f) { f.readOnly = test::FaultyDisk::ReadOnly::folder; }, false, true},
+      {"a read-only file", {}, [](auto& f) { f.readOnly = test::FaultyDisk::ReadOnly::file; }, false, true},
       {"a folder where the file should be",
        [](const std::string& file) {
          std::filesystem::rename(file, file + ".kept");
@@ -383,6 +401,7 @@ TEST_F(PrefsTest, FaultsOtherThanDamageKeepTheFileAndPlayOnFromMemory) {
     const std::string file = dataDir + "/profile.sqlite";
     MakeKeptProfile(dataDir);
     if (c.prepare) c.prepare(file);
+    const std::string before = Bytes(file);
     log.Clear();
     {
       test::FaultyDisk disk;
@@ -406,9 +425,10 @@ TEST_F(PrefsTest, FaultsOtherThanDamageKeepTheFileAndPlayOnFromMemory) {
       const std::string line = log.entries().back().text;
       EXPECT_NE(line.find(file), std::string::npos) << line;
       EXPECT_NE(line.find("memory"), std::string::npos) << line;
+      EXPECT_NE(line.find("progress will not be saved"), std::string::npos) << line;
       EXPECT_EQ(PlayerPrefs::FilePath(), "");
       if (c.profileReadable) {
-        EXPECT_EQ(PlayerPrefs::GetInt("Coins"), 300);
+        EXPECT_EQ(PlayerPrefs::GetInt("Coins"), c.duringPlay ? 300 : 250);
         EXPECT_EQ(PlayerPrefs::GetString("PlayerCountry"), c.inBatch ? "Brazil!" : "Brazil")
             << "the batch goes on whole in memory";
         EXPECT_TRUE(PlayerPrefs::HasKey("MyStaminaPlayer1"));
@@ -426,6 +446,10 @@ TEST_F(PrefsTest, FaultsOtherThanDamageKeepTheFileAndPlayOnFromMemory) {
       PlayerPrefs::Close();
     }
     EXPECT_FALSE(std::filesystem::exists(file + ".damaged-1"));
+    // A start that could not write left the file as it was.
+    if (!c.duringPlay) {
+      EXPECT_EQ(Bytes(file), before);
+    }
 
     // The next start, on a sound disk, reads the old profile again.
     if (std::filesystem::exists(file + ".kept")) {
