@@ -420,7 +420,8 @@ TEST_F(MenuFlowTest, EscapeClosesThePromotionPageOverEitherMenuAndLeavesTheMenuA
     SCOPED_TRACE(layout);
     eng::Settings::Set("menuLayout", layout);
     runtime.reset();
-    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = 3});
+    // Frames as the case gives them, each one step of the game (the cases count frames of their own length).
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = 3, .logicStep = 0.0f});
     runtime->Build([&] { BuildServicesOverlay(*runtime); });
     Load("Menu");
     OrvoUI* ui = OrvoUI::instance.get();
