@@ -78,19 +78,21 @@ TEST(Determinism, EveryDisplayRatePlaysTheSameMatch) {
 }
 
 TEST(Determinism, RecordedInputsReplayFrameForFrame) {
-  const Trace live = Play(31, nullptr, 1);
+  // Recorded at 144 display frames a second and replayed at 60 and 20: the recording's @N count game frames.
+  const Trace live = Play(31, nullptr, 1, 1.0f / 144.0f);
   ASSERT_TRUE(live.result.finished);
   ASSERT_FALSE(live.inputs.empty());
-  auto parsed = eng::ScriptedInput::Parse(live.inputs);
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-
-  const Trace replay = Play(31, parsed.script, 1);
-  EXPECT_TRUE(parsed.script->finished()) << "the replay left inputs unplayed";
-  EXPECT_EQ(live.hash, replay.hash) << "the replay parts at frame "
-                                    << MatchHasher::FirstDifference(live.trail, replay.trail);
-  EXPECT_EQ(live.trail.size(), replay.trail.size());
-  EXPECT_EQ(live.result.scoreYou, replay.result.scoreYou);
-  EXPECT_EQ(live.result.scoreOpponent, replay.result.scoreOpponent);
+  for (const int hz : {60, 20}) {
+    auto parsed = eng::ScriptedInput::Parse(live.inputs);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    const Trace replay = Play(31, parsed.script, 1, 1.0f / static_cast<float>(hz));
+    EXPECT_TRUE(parsed.script->finished()) << hz << " Hz: the replay left inputs unplayed";
+    EXPECT_EQ(live.hash, replay.hash) << hz << " Hz: the replay parts at frame "
+                                      << MatchHasher::FirstDifference(live.trail, replay.trail);
+    EXPECT_EQ(live.trail.size(), replay.trail.size()) << hz;
+    EXPECT_EQ(live.result.scoreYou, replay.result.scoreYou) << hz;
+    EXPECT_EQ(live.result.scoreOpponent, replay.result.scoreOpponent) << hz;
+  }
 }
 
 }  // namespace
