@@ -65,7 +65,6 @@ class Runtime {
   /// Sets the most logic steps a display frame runs (the desktop's measured frames take fewer than a fixed
   /// headless frame time may need).
   void SetMaxStepsPerFrame(int steps) { config_.maxStepsPerFrame = steps < 1 ? 1 : steps; }
-  const RuntimeConfig& config() const { return config_; }
   /// Reverses the order of per-frame steps (Update, LateUpdate, GUI) between components, from the next pass on.
   void SetReverseUpdateOrder(bool reverse) { reverseOrder_ = reverse; }
 
