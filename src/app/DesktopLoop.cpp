@@ -1,5 +1,6 @@
-// The desktop frame loop. The clock is the runtime's unscaled one, so --screenshot and --exit-after times
-// agree with --script times and still advance while the game is paused.
+// The desktop frame loop: each display frame hands its measured (or fixed) time to the runtime, which runs the
+// game's 1/60 s steps that time holds, then draws once. The clock is the runtime's unscaled one, so --screenshot
+// and --exit-after times agree with --script times and still advance while the game is paused.
 #include "app/DesktopLoop.h"
 
 #include <algorithm>
@@ -47,6 +48,10 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   config.vsync = options.vsync;
   config.sound = options.sound;
   config.pitch = MatchPitch();
+  // Measured frames that cannot keep up run at most this many steps (a tenth of a second of game): the game
+  // slows down for a moment instead of each frame taking longer than the last.
+  constexpr int kMeasuredStepCap = 6;
+  const bool measured = !(options.frameTime > 0) && !options.fixedStep;
   eng::DesktopFrontend frontend;
   std::string error;
   if (!frontend.Open(config, error)) {
@@ -55,6 +60,7 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   }
   std::unique_ptr<eng::Runtime> runtime = makeRuntime();
   frontend.Attach(*runtime);
+  if (measured) runtime->SetMaxStepsPerFrame(kMeasuredStepCap);
   runtime->LoadScene(scene);
 
   std::vector<ScreenshotRequest> shots = options.screenshots;
@@ -69,9 +75,9 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   while (!frontend.quitRequested() && !eng::Application::quitRequested()) {
     frontend.PumpEvents(*runtime);
     const double now = frontend.Seconds();
-    // The frame as measured: the runtime clamps a stall and runs a long frame as several short steps.
-    const float dt = options.frameTime > 0 ? options.frameTime
-                     : options.fixedStep ? 1.0f / 60.0f : static_cast<float>(now - last);
+    // The frame as measured: the runtime clamps a stall and runs the whole steps it holds, keeping the rest.
+    const float dt = !measured ? (options.frameTime > 0 ? options.frameTime : 1.0f / 60.0f)
+                               : static_cast<float>(now - last);
     last = now;
     runtime->Frame(dt);
     ++frames;

@@ -1,5 +1,6 @@
-// Headless driver. A match is finished when the director has written its result; a cap on the simulated
-// time keeps a scene that never ends (a menu, a broken match) from spinning for ever.
+// Headless driver: display frames of the fixed frame time, each running the game's 1/60 s steps it holds, as
+// on the desktop. A match is finished when the director has written its result; a cap on the simulated time
+// keeps a scene that never ends (a menu, a broken match) from spinning for ever.
 #include "app/Headless.h"
 
 #include <cstdio>

@@ -26,6 +26,10 @@ bool ParseSize(std::string_view text, int& w, int& h) {
          b.ptr == text.data() + text.size() && w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
 }
 
+// The display rates a phone or a desktop may run at (frames a second).
+constexpr int kMinDisplayHz = 20;
+constexpr int kMaxDisplayHz = 144;
+
 OptionsResult& Fail(OptionsResult& r, std::string message) {
   r.error = std::move(message);
   return r;
@@ -61,6 +65,7 @@ std::string CheckPathAndSettingFlags(int argc, char** argv) {
 OptionsResult ParseOptions(int argc, char** argv) {
   OptionsResult r;
   AppOptions& o = r.options;
+  bool displayHz = false;  // the frame time came from --display-hz
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string_view name = arg, inlineValue;
@@ -108,9 +113,18 @@ OptionsResult ParseOptions(int argc, char** argv) {
     } else if (name == "--frame-time") {
       if (!value(v)) return r;
       double seconds = 0;
+      if (displayHz) return Fail(r, "--frame-time and --display-hz both set the display frame: give one");
       if (!ParseDouble(v, seconds) || seconds < 0.001 || seconds > 0.25)
         return Fail(r, "--frame-time needs seconds from 0.001 to 0.25, not '" + std::string(v) + "'");
       o.frameTime = static_cast<float>(seconds);
+    } else if (name == "--display-hz") {
+      if (!value(v)) return r;
+      int hz = 0;
+      auto res = std::from_chars(v.data(), v.data() + v.size(), hz);
+      if (res.ec != std::errc() || res.ptr != v.data() + v.size() || hz < kMinDisplayHz || hz > kMaxDisplayHz)
+        return Fail(r, "--display-hz needs whole frames a second from 20 to 144, not '" + std::string(v) + "'");
+      displayHz = true;
+      o.frameTime = 1.0f / static_cast<float>(hz);
     } else if (name == "--autopilot") {
       if (!flag(o.autopilot, true)) return r;
     } else if (name == "--mute") {
@@ -177,19 +191,22 @@ std::string UsageText(const char* program) {
        "  --exit-after T         end cleanly at T seconds\n"
        "  --teams HOME:AWAY      the two countries of a match started directly (default Brazil:Spain)\n"
        "  --seed N               seed of the game's random numbers\n"
-       "  --fixed-step           advance exactly 1/60 s per frame (reproducible runs)\n"
+       "  --fixed-step           every display frame is 1/60 s, whatever the wall clock says (reproducible runs)\n"
        "  --headless             no window: run at a fixed frame time as fast as possible\n"
        "  --stats                print the average frame time and draw calls per frame at exit\n"
        "  --size WxH             window size in pixels (default 1280x720)\n"
        "  --fullscreen           start fullscreen (F11 toggles)\n"
        "  --no-vsync             do not wait for the display between frames\n"
        "  --mute                 do not open the sound device\n"
-       "  --frame-time SECONDS   every frame advances exactly SECONDS (like --fixed-step; faster scripted runs)\n"
+       "  --frame-time SECONDS   every display frame is SECONDS, 0.001 to 0.25 (like --fixed-step at another rate)\n"
+       "  --display-hz N         every display frame is 1/N s, N from 20 to 144\n"
        "  --autopilot            the autopilot plays the user's side of every match (window or headless)\n"
        "  --data-dir DIR         where the profile and settings live\n"
        "  --assets DIR           where the shipped assets are\n"
        "  --set KEY=VALUE        override a setting (repeatable)\n"
        "  --help                 this text\n"
-       "Times are seconds since the start on the game's unscaled clock, which keeps running while paused.\n";
+       "The game steps 1/60 s at a time whatever the display frame, so the same seed and inputs play the same\n"
+       "match at any of them. Times are seconds since the start on the game's unscaled clock, which keeps\n"
+       "running while paused; a script's @N is the game's Nth step.\n";
   return s;
 }

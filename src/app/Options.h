@@ -23,14 +23,15 @@ struct AppOptions {
   bool seedGiven = false;
   bool headless = false;
   bool stats = false;                     // print the average frame time at exit
-  bool fixedStep = false;                 // every frame advances 1/60 s whatever the wall clock says
+  bool fixedStep = false;                 // every display frame is 1/60 s whatever the wall clock says
   bool fullscreen = false;
   bool vsync = true;
   bool sound = true;
   int width = 1280;
   int height = 720;
-  bool autopilot = false;
-  float frameTime = 0;                    // --frame-time: every frame advances exactly this much (0: not set)                 // the simulator's autopilot plays the user's side
+  bool autopilot = false;                 // the simulator's autopilot plays the user's side
+  /// --frame-time or --display-hz: every display frame is this long (0: not set); the game steps 1/60 s at a time.
+  float frameTime = 0;
   bool help = false;
 };
 

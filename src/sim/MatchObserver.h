@@ -37,7 +37,7 @@ struct MatchLimits {
   float restartSeconds = 30.0f;    ///< longest stretch of game time away from PLAYING before full time
   /// Longest stretch of open play in which no field player can touch the ball (kinematic without a carrier,
   /// out of reach or above pick-up height, held by a keeper included).
-  float unplayableSeconds = 30.0f;
+  float unplayableSeconds = 10.0f;
   float worldHalfExtent = 150.0f;  ///< |x| and |z| of every body stay below this
   float worldFloor = -5.0f;        ///< y stays above this ...
   float worldCeiling = 120.0f;     ///< ... and below this

@@ -1,6 +1,7 @@
 #include "sim/MatchRun.h"
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "data/FootballTeamsDataScriptable.h"
@@ -30,9 +31,21 @@ constexpr const char* kRestartTakenLine = "Press Me";
 constexpr const char* kClockMinutesKey = "matchMinutes";
 constexpr const char* kClockSecondsKey = "matchSeconds";
 
-std::uint64_t FramesFor(double seconds, float frameTime) {
-  return static_cast<std::uint64_t>(std::ceil(seconds / static_cast<double>(frameTime)));
+/// The game's frames (logic steps) in that many seconds.
+std::uint64_t FramesFor(double seconds) {
+  return static_cast<std::uint64_t>(std::ceil(seconds / static_cast<double>(eng::RuntimeConfig{}.logicStep)));
 }
+
+/// Calls back at the end of every logic step, so the run watches the match step by step whatever the display
+/// frame time.
+class StepWatch : public eng::System {
+ public:
+  using eng::System::System;
+  std::function<void()> onStep;
+  void EndFrame() override {
+    if (onStep) onStep();
+  }
+};
 
 }  // namespace
 
@@ -78,7 +91,8 @@ std::vector<std::string> MatchRun::Countries() {
   return out;
 }
 
-MatchRun::MatchRun(MatchSetup setup) : setup_(std::move(setup)), hasher_(setup_.hashEvery, setup_.keepHashTrail) {
+MatchRun::MatchRun(MatchSetup setup)
+    : setup_(std::move(setup)), observer_(setup_.limits), hasher_(setup_.hashEvery, setup_.keepHashTrail) {
   const char* gameType = Difficulty::GameTypeOf(setup_.difficulty);
   if (!gameType) throw std::invalid_argument("unknown difficulty '" + setup_.difficulty + "'");
   if (!(setup_.frameTime > 0.0f)) throw std::invalid_argument("the frame time must be above 0");
@@ -106,12 +120,13 @@ MatchRun::MatchRun(MatchSetup setup) : setup_(std::move(setup)), hasher_(setup_.
   InGameState_Script::finalResult.clear();
   InGameState_Script::gameHasStated = false;
   playedBefore_ = eng::PlayerPrefs::GetInt("played", 0);
-  frameCap_ = FramesFor(kDefaultCapSeconds, setup_.frameTime);
+  frameCap_ = FramesFor(kDefaultCapSeconds);
 
   RegisterAllScenes();
   eng::RuntimeConfig config;
   config.seed = setup_.seed;
   runtime_ = std::make_unique<eng::Runtime>(config);
+  runtime_->Get<StepWatch>().onStep = [this] { ObserveStep(); };
   if (setup_.replay) {
     eng::ScriptedInput::Run(*runtime_, setup_.replay);
   } else if (setup_.autopilot) {
@@ -136,12 +151,15 @@ MatchRun::~MatchRun() {
 
 bool MatchRun::Step() {
   if (done_) return false;
-  eng::Runtime& rt = *runtime_;
   const auto start = std::chrono::steady_clock::now();
-  rt.Frame(setup_.frameTime);
+  runtime_->Frame(setup_.frameTime);
   wallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return !done_;
+}
 
-  // Frames of the run's frame time (a long one runs as several steps of the runtime's).
+void MatchRun::ObserveStep() {
+  if (done_) return;
+  eng::Runtime& rt = *runtime_;
   const std::uint64_t frame = ++frames_;
   if (!view_.attached()) view_.Attach(rt);
   if (view_.attached()) {
@@ -151,8 +169,7 @@ bool MatchRun::Step() {
   if (!capKnown_) {
     if (const Timer* clock = Timer::instance.get()) {
       const double length = static_cast<double>(clock->Minutes) * 60.0 + static_cast<double>(clock->Seconds);
-      frameCap_ = FramesFor(kCountdownSeconds + length + kResultPageDelay + setup_.tailSeconds + kCapSlackSeconds,
-                            setup_.frameTime);
+      frameCap_ = FramesFor(kCountdownSeconds + length + kResultPageDelay + setup_.tailSeconds + kCapSlackSeconds);
       capKnown_ = true;
     }
   }
@@ -161,26 +178,25 @@ bool MatchRun::Step() {
   const eng::SceneObject* page = director ? director->resultPage.get() : nullptr;
   if (!resultShown_ && page && page->activeInHierarchy()) {
     resultShown_ = true;
-    tailLeft_ = FramesFor(setup_.tailSeconds, setup_.frameTime);
+    tailLeft_ = FramesFor(setup_.tailSeconds);
   }
   if (resultShown_) {
     if (tailLeft_ == 0) {
       finished_ = true;
       Finish();
-      return false;
+      return;
     }
     --tailLeft_;
   }
   if (frame >= frameCap_) {
     endFaults_.push_back("the match did not reach its result page within " + std::to_string(frameCap_) + " frames");
     Finish();
-    return false;
   }
-  return true;
 }
 
 void MatchRun::Finish() {
   done_ = true;
+  endTime_ = runtime_->time().time;
   const MatchStats& stats = observer_.stats();
   if (stats.fullTimes != 1) endFaults_.push_back("full time came " + std::to_string(stats.fullTimes) + " times");
   const int played = eng::PlayerPrefs::GetInt("played", 0) - playedBefore_;
@@ -209,7 +225,7 @@ MatchResult MatchRun::Result() const {
   }
   r.result = InGameState_Script::finalResult;
   r.frames = frames_;
-  r.gameSeconds = runtime_->time().time;
+  r.gameSeconds = endTime_ >= 0 ? endTime_ : runtime_->time().time;
   r.wallSeconds = wallSeconds_;
   r.realtimeFactor = wallSeconds_ > 0 ? r.gameSeconds / wallSeconds_ : 0.0;
   r.hash = hasher_.value();

@@ -1,5 +1,6 @@
 // One headless match from kick-off to the result page in a fresh runtime: the hand-over fields and the clock
 // set as the menu would, the user's side played by the autopilot or by recorded inputs, every frame observed.
+// A frame here is the game's: one logic step of the runtime, the same at every display frame time.
 #pragma once
 
 #include <array>
@@ -38,12 +39,13 @@ struct MatchSetup {
   /// The clock's start in seconds (the settings "matchMinutes" and "matchSeconds", restored afterwards);
   /// 0 leaves them as they are (the game's default is 3:00).
   int clockSeconds = 0;
-  float frameTime = 1.0f / 60.0f;       ///< seconds per frame
+  /// Seconds per display frame (the runtime runs the logic steps they hold; the match does not depend on it).
+  float frameTime = 1.0f / 60.0f;
   /// Inputs to play instead of the autopilot (a recording); null: the autopilot plays.
   std::shared_ptr<eng::ScriptedInput> replay;
   bool autopilot = true;                ///< false (and no replay): nobody touches the controls
   bool record = false;                  ///< the autopilot keeps every input it made (Autopilot::actions)
-  int hashEvery = 10;                   ///< frames between samples of the state hash
+  int hashEvery = 10;                   ///< frames (logic steps) between samples of the state hash
   bool keepHashTrail = false;
   float tailSeconds = 1.0f;             ///< frames run after the result page shows
   MatchLimits limits;
@@ -54,7 +56,7 @@ struct MatchResult {
   std::string result;            ///< "win", "lose" or "draw" (the director's finalResult); empty if none
   int scoreYou = 0;
   int scoreOpponent = 0;
-  std::uint64_t frames = 0;
+  std::uint64_t frames = 0;      ///< the game's frames (logic steps) observed
   double gameSeconds = 0.0;
   double wallSeconds = 0.0;
   double realtimeFactor = 0.0;   ///< game seconds per wall second
@@ -72,7 +74,8 @@ class MatchRun {
   MatchRun(const MatchRun&) = delete;
   MatchRun& operator=(const MatchRun&) = delete;
 
-  /// Runs one frame and observes it; false once the match is over (or the frame cap was hit).
+  /// Runs one display frame and observes each of its logic steps; false once the match is over (or the frame
+  /// cap was hit). Steps the last display frame runs past the end are not observed.
   bool Step();
   /// Runs to the end and returns the result.
   MatchResult Run();
@@ -86,13 +89,15 @@ class MatchRun {
   /// The autopilot, or null when inputs are replayed or nobody plays.
   Autopilot* autopilot() const { return autopilot_.get(); }
   const MatchSetup& setup() const { return setup_; }
-  /// Frames after which the run gives up (known once the clock has started).
+  /// Frames (logic steps) after which the run gives up (known once the clock has started).
   std::uint64_t frameCap() const { return frameCap_; }
 
   /// The catalogue's country names, in catalogue order.
   static std::vector<std::string> Countries();
 
  private:
+  /// Observes the logic step just run (called at the end of each one).
+  void ObserveStep();
   void Finish();
 
   MatchSetup setup_;
@@ -104,7 +109,8 @@ class MatchRun {
   MatchHasher hasher_;
   int playedBefore_ = 0;
   std::uint64_t frameCap_ = 0;
-  std::uint64_t frames_ = 0;  // frames run so far
+  std::uint64_t frames_ = 0;  // logic steps observed so far
+  double endTime_ = -1.0;      // game time when the run finished; below 0 while it goes on
   bool capKnown_ = false;
   bool resultShown_ = false;
   std::uint64_t tailLeft_ = 0;

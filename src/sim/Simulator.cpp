@@ -199,6 +199,9 @@ bool ClockSeconds(std::string_view text, int& out) {
 }
 
 constexpr float kMaxFrameTime = 0.25f;  // the runtime clamps longer frames
+// The display rates a phone or a desktop may run at (frames a second).
+constexpr int kMinDisplayHz = 20;
+constexpr int kMaxDisplayHz = 144;
 
 bool FrameTime(std::string_view text, float& out) {
   double seconds = 0;
@@ -273,8 +276,8 @@ bool ApplyHeader(const std::string& text, SimulatorOptions& o, std::string& erro
     } else if (word("frame-time", v)) {
       float t = 0;
       if (!FrameTime(v, t)) return Fail(error, "bad frame time in the recording's header: '" + v + "'");
+      // Only the display frame: the match plays the same at any, so another one is no difference.
       if (!o.frameTimeGiven) o.frameTime = t;
-      else differ("frame time", FloatText(t), FloatText(o.frameTime));
     }
   }
   return true;
@@ -337,7 +340,9 @@ std::string SimulatorUsage() {
          "  --you COUNTRY         the user's team (default: the catalogue's first)\n"
          "  --opponent COUNTRY    the computer's team (default: the next one in a clearly different shirt)\n"
          "  --clock MINUTES       the match clock's start, 1/60 to 1440 (default: the game's setting)\n"
-         "  --frame-time SECONDS  fixed frame time, above 0 and at most 0.25 (default 1/60)\n"
+         "  --frame-time SECONDS  display frame time, above 0 and at most 0.25 (default 1/60); the game itself\n"
+         "                        steps 1/60 s at a time whatever it is, so the match stays the same\n"
+         "  --display-hz N        display frames a second, 20 to 144 (the frame time 1/N)\n"
          "  --json                one JSON object a line per match, then the total\n"
          "  --record FILE         write the user's inputs of the match to FILE (one match)\n"
          "  --replay FILE         play the inputs of FILE instead of the autopilot (one match)\n"
@@ -348,6 +353,7 @@ std::string SimulatorUsage() {
 }
 
 bool ParseSimulatorOptions(int argc, char** argv, SimulatorOptions& o, std::string& error) {
+  bool displayHzGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i] ? argv[i] : "";
     std::string value;
@@ -419,8 +425,19 @@ bool ParseSimulatorOptions(int argc, char** argv, SimulatorOptions& o, std::stri
       o.clockGiven = true;
     } else if (arg == "--frame-time") {
       if (!take(v)) return false;
+      if (displayHzGiven) return Fail(error, "--frame-time and --display-hz both set the display frame: give one");
       if (!FrameTime(v, o.frameTime)) return Fail(error, "--frame-time wants seconds above 0 and at most 0.25, got '" + v + "'");
       o.frameTimeGiven = true;
+    } else if (arg == "--display-hz") {
+      if (!take(v)) return false;
+      if (o.frameTimeGiven && !displayHzGiven) return Fail(error, "--frame-time and --display-hz both set the display frame: give one");
+      int hz = 0;
+      if (!Whole(v, hz) || hz < kMinDisplayHz || hz > kMaxDisplayHz)
+        return Fail(error, "--display-hz wants whole frames a second from " + std::to_string(kMinDisplayHz) + " to " +
+                               std::to_string(kMaxDisplayHz) + ", got '" + v + "'");
+      o.frameTime = 1.0f / static_cast<float>(hz);
+      o.frameTimeGiven = true;
+      displayHzGiven = true;
     } else if (arg == "--record") {
       if (!takePath(o.recordPath)) return false;
     } else if (arg == "--replay") {

@@ -47,6 +47,9 @@ TEST(AppOptions, ReadsEveryOption) {
   EXPECT_EQ(o.height, 360);
   EXPECT_EQ(o.screenshotShrink, 2);
 
+  EXPECT_FLOAT_EQ(Parse({"--display-hz", "90"}).options.frameTime, 1.0f / 90.0f);
+  EXPECT_FLOAT_EQ(Parse({"--frame-time=0.05"}).options.frameTime, 0.05f);
+
   const AppOptions defaults = Parse({}).options;
   EXPECT_TRUE(defaults.scene.empty());
   EXPECT_LT(defaults.exitAfter, 0);
@@ -76,6 +79,11 @@ TEST(AppOptions, RefusesWhatItCannotUse) {
       {{"--teams", "Brazil"}, "--teams needs HOME:AWAY"},
       {{"--screenshot-scale", "0"}, "--screenshot-scale needs a whole number"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--frame-time", "0.5"}, "--frame-time needs seconds from 0.001 to 0.25"},
+      {{"--display-hz", "19"}, "--display-hz needs whole frames a second from 20 to 144, not '19'"},
+      {{"--display-hz", "145"}, "--display-hz needs whole frames a second from 20 to 144"},
+      {{"--display-hz", "59.9"}, "--display-hz needs whole frames a second from 20 to 144"},
+      {{"--display-hz", "90", "--frame-time", "0.02"}, "--frame-time and --display-hz both set the display frame"},
   };
   for (const Case& c : cases) {
     const OptionsResult r = Parse(c.args);

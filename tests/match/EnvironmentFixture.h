@@ -34,6 +34,7 @@ class EnvironmentTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    Fresh();
     eng::PlayerPrefs::Open(dataDir.path());
     InGameState_Script::gameHasStated = false;
   }
@@ -46,7 +47,8 @@ class EnvironmentTest : public EngineTest {
   /// Starts over with a new runtime (for tables of cases that each need a fresh world).
   void Fresh() {
     runtime.reset();
-    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{});
+    // Frames as the case gives them, each one step of the game (the cases count frames of their own length).
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.logicStep = 0.0f});
   }
 
   /// Seconds of game time since the runtime started.

@@ -57,7 +57,8 @@ class MatchFixture : public testing::Test {
     ModeSelectionHandOver::gameType = std::move(gameType);
     InGameState_Script::finalResult.clear();
     eng::Analytics::Clear();
-    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = seed});
+    // Frames as the case gives them, each one step of the game (the cases count frames of their own length).
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = seed, .logicStep = 0.0f});
     RegisterAllScenes();
     runtime->LoadScene(kFootballMatchScene);
   }

@@ -50,7 +50,8 @@ class MiniFixture : public testing::Test {
   void Open(int level = 0, std::uint64_t seed = 3) {
     runtime.reset();
     if (level > 0) GameData::SetLevel(level);
-    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = seed});
+    // Frames as the case gives them, each one step of the game (the cases count frames of their own length).
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = seed, .logicStep = 0.0f});
     RegisterAllScenes();
     runtime->LoadScene(kFootballMiniScene);
     Frames(1);

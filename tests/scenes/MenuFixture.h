@@ -72,7 +72,8 @@ class MenuFixture : public testing::Test {
   }
 
   void Load(const std::string& scene, std::uint64_t seed = 3) {
-    if (!runtime) runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = seed});
+    // Frames as the case gives them, each one step of the game (the cases count frames of their own length).
+    if (!runtime) runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = seed, .logicStep = 0.0f});
     runtime->LoadScene(scene);
     Frames(1);
   }

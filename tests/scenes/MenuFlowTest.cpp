@@ -39,7 +39,8 @@ class MenuFlowTest : public MenuFixture {
   void LoadMenuWithOverlay(const char* layout) {
     eng::Settings::Set("menuLayout", layout);
     runtime.reset();
-    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = 3});
+    // Frames as the case gives them, each one step of the game (the cases count frames of their own length).
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = 3, .logicStep = 0.0f});
     runtime->Build([&] { BuildServicesOverlay(*runtime); });
     Load("Menu");
   }

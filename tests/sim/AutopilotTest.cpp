@@ -11,6 +11,7 @@
 #include "match/PitchLayout.h"
 #include "match/Player_Script.h"
 #include "match/Sphere.h"
+#include "platform/core/Runtime.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "sim/Autopilot.h"
@@ -149,11 +150,14 @@ TEST_F(AutopilotMatch, ABallNobodyCanTouchInOpenPlayIsReportedAsStuck) {
     const char* label;
     bool kinematic;
     glm::vec3 at;
-    const char* why;
+    float heldSeconds;  // then it drops onto the centre spot; below 0: for the rest of the match
+    const char* why;    // null: no fault
   };
   const Case cases[] = {
-      {"hanging where a keeper's hand let it go", true, {-4.1f, 1.2f, 30.0f}, "kinematic without a holder"},
-      {"floating over the players' heads", false, {0.0f, 3.0f, 10.0f}, "above pick-up height"},
+      {"hanging where a keeper's hand let it go", true, {-4.1f, 1.2f, 30.0f}, -1.0f, "kinematic without a holder"},
+      {"floating over the players' heads", false, {0.0f, 3.0f, 10.0f}, -1.0f, "above pick-up height"},
+      {"resting on a head for eleven seconds", false, {0.0f, 2.0f, 10.0f}, 11.0f, "above pick-up height"},
+      {"up there for nine seconds", false, {0.0f, 3.0f, 10.0f}, 9.0f, nullptr},
   };
   for (const Case& c : cases) {
     MatchSetup setup;
@@ -168,12 +172,25 @@ TEST_F(AutopilotMatch, ABallNobodyCanTouchInOpenPlayIsReportedAsStuck) {
     ball.body()->SetUseGravity(false);
     ball.body()->SetPosition(c.at);
     ball.body()->SetVelocity(glm::vec3(0.0f));
+    if (c.heldSeconds >= 0.0f) {
+      const double until = run.runtime().time().time + c.heldSeconds;
+      while (run.runtime().time().time < until && run.Step()) {
+      }
+      ball.body()->SetKinematic(false);
+      ball.body()->SetUseGravity(true);
+      ball.body()->SetPosition({0.0f, 0.22f, 0.0f});
+    }
     const MatchResult r = run.Run();
     EXPECT_TRUE(r.finished) << c.label;
+    if (!c.why) {
+      EXPECT_TRUE(r.faults.empty()) << c.label << ": " << r.faults.front();
+      EXPECT_NEAR(run.observer().longestUnplayable(), c.heldSeconds, 0.1) << c.label;
+      continue;
+    }
     ASSERT_EQ(r.faults.size(), 1u) << c.label << ": " << (r.faults.empty() ? "" : r.faults.back());
-    EXPECT_NE(r.faults[0].find("nobody could touch the ball"), std::string::npos) << r.faults[0];
+    EXPECT_NE(r.faults[0].find("nobody could touch the ball for 10.0 s"), std::string::npos) << r.faults[0];
     EXPECT_NE(r.faults[0].find(c.why), std::string::npos) << r.faults[0];
-    EXPECT_GT(run.observer().longestUnplayable(), 30.0) << c.label;
+    EXPECT_GT(run.observer().longestUnplayable(), c.heldSeconds < 0 ? 30.0 : c.heldSeconds - 0.1) << c.label;
   }
 }
 

@@ -60,6 +60,8 @@ TEST(SimOptions, UsageErrorsReturnTwoWithTheUsage) {
       {"--seed", "-1"},            {"--seed", "3000000000"},  {"--difficulty", "hard"},
       {"--clock", "0"},            {"--clock", "soon"},       {"--clock", "0.001"},
       {"--frame-time", "0"},       {"--frame-time", "0.5"},   {"--frame-time", "nan"},
+      {"--display-hz", "19"},      {"--display-hz", "145"},   {"--display-hz", "60.5"},
+      {"--display-hz", "90", "--frame-time", "0.02"},         {"--frame-time", "0.02", "--display-hz", "90"},
       {"--record", "a", "--matches", "2"},                    {"--replay", "a", "--matches", "3"},
       {"--json=yes"},              {"--fast"},                {"stray"},
       {"--data-dir="},             {"--data-dir", ""},        {"--data-dir", "--json"},
@@ -101,6 +103,11 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_FLOAT_EQ(o.frameTime, 0.02f);
   EXPECT_TRUE(o.json);
   EXPECT_EQ(o.dataDir, "/tmp/x");
+
+  Cli hz{{"--sim", "--display-hz", "144"}};
+  SimulatorOptions h;
+  ASSERT_TRUE(hz.Parse(h, error)) << error;
+  EXPECT_FLOAT_EQ(h.frameTime, 1.0f / 144.0f);
 }
 
 TEST(SimCli, UnknownOrRepeatedCountryIsAUsageError) {

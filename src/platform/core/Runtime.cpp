@@ -100,12 +100,26 @@ System* Runtime::FindService(const std::type_info& type, std::size_t slot) const
 
 // ---------------------------------------------------------------------------------------------- frames
 
-void Runtime::Frame(float dt) {
+int Runtime::Frame(float dt) {
   if (!(dt > 0)) dt = 0;  // negative or not a number
   if (dt > config_.maxFrameTime) dt = config_.maxFrameTime;
-  const float longest = config_.maxStepTime > 0 ? config_.maxStepTime : dt;
-  const int steps = dt > longest ? static_cast<int>(std::ceil(dt / longest - 1e-4f)) : 1;
-  for (int i = 0; i < steps; ++i) Step(dt / static_cast<float>(steps));
+  int steps = 0;
+  if (config_.logicStep > 0) {
+    const double step = config_.logicStep;
+    time_.stepAccumulator += dt;
+    while (time_.stepAccumulator + kTimeEpsilon >= step && steps < config_.maxStepsPerFrame) {
+      time_.stepAccumulator -= step;
+      Step(config_.logicStep);
+      ++steps;
+    }
+    if (time_.stepAccumulator + kTimeEpsilon >= step) time_.stepAccumulator = 0;  // capped: drop the debt
+  } else {
+    Step(dt);
+    steps = 1;
+  }
+  // Drawing shows the state the last step left (a frame without a step shows it again).
+  RunPhase(phases::kRender, [](System& s) { s.Render(); });
+  return steps;
 }
 
 void Runtime::Step(float dt) {
@@ -154,8 +168,8 @@ void Runtime::Step(float dt) {
   // 9. LateUpdate
   RunPass(lateUpdaters_, "LateUpdate");
 
-  // 10. render, then the layout and repaint GUI passes
-  RunPhase(phases::kRender, [](System& s) { s.Render(); });
+  // 10. the layout and repaint GUI passes (the game acts in them, so they belong to the step; the render phase
+  // runs once per display frame, after its steps)
   GuiPass(GuiEventType::Layout);
   GuiPass(GuiEventType::Repaint);
 

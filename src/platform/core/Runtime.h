@@ -23,12 +23,15 @@ namespace eng {
 
 struct RuntimeConfig {
   std::uint64_t seed = 1;         // seed of the runtime's random generator
-  float fixedDeltaTime = 0.02f;   // physics step, seconds
-  float maxFrameTime = 0.25f;     // frame times above this are clamped (a stalled desktop frame)
-  /// Longest step of game logic, seconds: a longer frame runs as several equal steps, each a whole frame for
-  /// the game (its own Update, physics, timers and GUI passes), so no stride, turn or wait is ever taken at a
-  /// frame time the game was not made for. 0: every frame is one step.
-  float maxStepTime = 1.0f / 30.0f;
+  float fixedDeltaTime = 0.02f;   // physics step
+  float maxFrameTime = 0.25f;     // display frames longer than this are clamped (a stalled desktop frame)
+  /// The game's frame, seconds of unscaled time: a display frame runs as many whole steps of this length as
+  /// the time it brings (with what earlier frames left over) holds, so the game plays the same steps at any
+  /// display rate. 0: every display frame is one step of its own length (tests of a single service).
+  float logicStep = 1.0f / 60.0f;
+  /// Most logic steps one display frame runs (the usual value covers a clamped frame); the time beyond is
+  /// dropped, so frames that cannot keep up slow the game down instead of making the next frame longer still.
+  int maxStepsPerFrame = 15;
 };
 
 /// What the current GUI pass is for.
@@ -52,12 +55,16 @@ class Runtime {
   static bool HasCurrent() { return current_ != nullptr; }
 
   // Frames.
-  /// Runs one frame of dt seconds of unscaled time (clamped to maxFrameTime), in steps of at most maxStepTime.
-  void Frame(float dt);
-  /// Headless driver: n frames of a fixed frame time.
+  /// Runs one display frame of dt seconds of unscaled time (clamped to maxFrameTime): the logic steps the
+  /// accumulated time holds (at most maxStepsPerFrame), then the render phase once. Returns the steps run.
+  int Frame(float dt);
+  /// Headless driver: n display frames of a fixed frame time.
   void RunFrames(int n, float dt = 1.0f / 60.0f);
-  /// Headless driver: frames of dt until at least the given unscaled seconds have passed.
+  /// Headless driver: display frames of dt until at least the given unscaled seconds have passed.
   void RunFor(float seconds, float dt = 1.0f / 60.0f);
+  /// Sets the most logic steps a display frame runs (the desktop's measured frames take fewer than a fixed
+  /// headless frame time may need).
+  void SetMaxStepsPerFrame(int steps) { config_.maxStepsPerFrame = steps < 1 ? 1 : steps; }
   /// Reverses the order of per-frame steps (Update, LateUpdate, GUI) between components, from the next pass on.
   void SetReverseUpdateOrder(bool reverse) { reverseOrder_ = reverse; }
 
@@ -241,7 +248,7 @@ class Runtime {
     const std::vector<System*>& list = byPhase_[phase];
     for (size_t i = 0; i < list.size(); ++i) fn(*list[i]);
   }
-  /// One step of game logic: the frame order from time to the end of the frame.
+  /// One logic step, the game's frame: the frame order from time to the end of the frame, render aside.
   void Step(float dt);
   void RunStarts();
   /// Calls a per-frame hook (Update, LateUpdate, OnGUI) on the started, live components of the list.

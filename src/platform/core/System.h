@@ -1,5 +1,6 @@
 // An engine service that takes part in the frame (physics, animation, tweens, audio, input, rendering).
-// The runtime creates each service on first use and calls its phases in the frame order.
+// The runtime creates each service on first use and calls its phases in the frame order: every phase but
+// Render once per logic step (the game's frame), Render once per display frame.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class System {
   virtual void Animate(float /*dt*/) {}
   /// Step 8: tweens (scaled frame time).
   virtual void Tween(float /*dt*/) {}
-  /// Step 10: draw the frame (before the layout and repaint GUI passes).
+  /// Once per display frame, after its logic steps: draw the state the last step left.
   virtual void Render() {}
   /// Step 11: after end-of-frame routines and destruction.
   virtual void EndFrame() {}

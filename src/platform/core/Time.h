@@ -8,12 +8,13 @@ namespace eng {
 
 struct TimeState {
   double time = 0.0;               // seconds of scaled game time since the runtime started
-  double unscaledTime = 0.0;       // seconds of real frame time
-  float deltaTime = 0.0f;          // scaled time of this frame
-  float unscaledDeltaTime = 0.0f;  // frame time before scaling
+  double unscaledTime = 0.0;       // seconds of unscaled time the logic steps have covered
+  float deltaTime = 0.0f;          // scaled time of this frame (a logic step)
+  float unscaledDeltaTime = 0.0f;  // its length before scaling
   float timeScale = 1.0f;
   float fixedDeltaTime = 0.02f;    // physics step
-  std::uint64_t frameCount = 0;
+  std::uint64_t frameCount = 0;    // logic steps run: the game's frames
+  double stepAccumulator = 0.0;    // display time not yet run as a logic step
   double fixedAccumulator = 0.0;
   bool inFixedStep = false;        // while physics callbacks run, deltaTime reads as the fixed step
 };

@@ -4,7 +4,8 @@
 // Text form: one action per line; blank lines and everything after '#' are ignored; words are separated by spaces.
 //   <when> <action>
 // <when> is seconds since the runtime started ("1.5"; unscaled, so a script can also act on a paused game) or a
-// frame number ("@120"; the first frame is 1). Actions:
+// frame number ("@120"; the first frame is 1), which counts the game's frames: its fixed 1/60 s logic steps,
+// the same at any display rate. Actions:
 //   key down <Key> | key up <Key> | key tap <Key>     keys by name: W A S D Up Down Left Right Space LeftControl
 //                                                     Escape Return F11 F12 P R M Q (letter case ignored)
 //   tap <Object>               press pointer 0 at the centre of the named object's rect, release it next frame

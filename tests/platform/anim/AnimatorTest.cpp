@@ -65,7 +65,7 @@ class AnimatorTest : public EngineTest {
     EngineTest::SetUp();
     // Whole frames as given, however long: these cases step the clock coarsely on purpose.
     runtime.reset();
-    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.maxStepTime = 0.0f});
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.logicStep = 0.0f});
     object = &runtime->CreateObject("Player 7");
     animator = &object->AddComponent<Animator>();
     animator->SetController(AnimatorController::Parse(kController, "test/player.json"));

@@ -1,6 +1,7 @@
 // The engine model: hook order, activity, destruction, scenes, lookups, failures and frame order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -346,7 +347,7 @@ TEST_F(RuntimeTest, FramePhasesRunForEveryServiceThatOverridesThem) {
   runtime->Get<Maker>();
   Frames(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"Maker.BeginFrame", "Later.BeginFrame", "Private.Animate",
-                                             "Later.Tween", "Render.Render", "Private.EndFrame"}));
+                                             "Later.Tween", "Private.EndFrame", "Render.Render"}));
   EXPECT_EQ(runtime->Find<MadeLater>(), &runtime->Get<MadeLater>()) << "one service per type";
   EXPECT_EQ(runtime->Find<RenderOnly>(), nullptr) << "a service is found by the type it was made as";
 }
@@ -448,7 +449,7 @@ TEST_F(RuntimeTest, TimeScaleScalesDeltaAndZeroFreezesGameTime) {
   Frames(60);
   EXPECT_NEAR(Time::time(), 1.0, 1e-5);
   EXPECT_EQ(Time::deltaTime(), 0.0f);
-  EXPECT_EQ(Time::frameCount(), 180u);
+  EXPECT_EQ(Time::frameCount(), 150u) << "thirty steps in the sixty half frames, then one a frame";
 }
 
 struct StepRecorder : Component {
@@ -457,35 +458,73 @@ struct StepRecorder : Component {
   void Update() override { updates.push_back(Time::deltaTime()); }
   void OnGUI() override { ++guiPasses; }
 };
+struct PhysicsCounter : System {
+  using System::System;
+  int steps = 0;
+  int renders = 0;
+  void FixedStep(float) override { ++steps; }
+  void Render() override { ++renders; }
+};
 
-TEST_F(RuntimeTest, ALongFrameRunsAsEqualStepsOfAtMostAThirtiethAndAStallIsClamped) {
+TEST_F(RuntimeTest, EveryDisplayRateRunsTheSameSixtiethSteps) {
+  // One second of display frames at each rate: sixty whole steps of 1/60 s, each a full game frame (Update and
+  // both GUI passes), fifty physics steps, and one render per display frame.
+  for (const int hz : {144, 120, 90, 60, 30, 20}) {
+    runtime.reset();
+    runtime = std::make_unique<Runtime>(RuntimeConfig{});
+    auto& r = runtime->CreateObject("R").AddComponent<StepRecorder>();
+    auto& physics = runtime->Get<PhysicsCounter>();
+    const float frame = 1.0f / static_cast<float>(hz);
+    int steps = 0;
+    for (int k = 1; k <= hz; ++k) {
+      steps += runtime->Frame(frame);
+      // A step runs as soon as a whole sixtieth has built up, never before.
+      ASSERT_EQ(steps, k * 60 / hz) << hz << " Hz, display frame " << k;
+    }
+    EXPECT_EQ(r.updates.size(), 60u) << hz;
+    for (float dt : r.updates) ASSERT_EQ(dt, 1.0f / 60.0f) << hz;
+    EXPECT_EQ(r.guiPasses, 120) << hz << " Hz: layout and repaint in every step";
+    EXPECT_EQ(Time::frameCount(), 60u) << hz << " Hz: the game's frames are the steps";
+    EXPECT_NEAR(Time::time(), 1.0, 1e-5) << hz;
+    EXPECT_EQ(physics.steps, 50) << hz;
+    EXPECT_EQ(physics.renders, hz) << hz;
+  }
+}
+
+TEST_F(RuntimeTest, PausedStepsCarryNoGameTimeAndAStallIsClampedWithoutDebt) {
+  auto& r = runtime->CreateObject("R").AddComponent<StepRecorder>();
+  auto& physics = runtime->Get<PhysicsCounter>();
+  int fired = 0;
+  r.Invoke("tick", 0.05f, [&] { ++fired; });
+
+  // Paused, the steps go on (the UI and the input still run in them) but game time, physics and timers stand.
+  Time::SetTimeScale(0);
+  EXPECT_EQ(runtime->Frame(0.25f), 15);
+  EXPECT_EQ(Time::time(), 0.0);
+  EXPECT_EQ(physics.steps, 0);
+  EXPECT_EQ(fired, 0);
+  for (float dt : r.updates) EXPECT_EQ(dt, 0.0f);
+  EXPECT_EQ(r.guiPasses, 30);
+  Time::SetTimeScale(1);
+
   struct Case {
     float frame;
-    int steps;
-    float total;  // seconds of game time the frame adds
+    int cap;
+    int steps;  // in that frame; the next frame of 1/60 s then runs exactly one
   };
   const Case cases[] = {
-      {1.0f / 60.0f, 1, 1.0f / 60.0f}, {1.0f / 30.0f, 1, 1.0f / 30.0f}, {0.05f, 2, 0.05f},
-      {0.25f, 8, 0.25f},               {3.0f, 8, 0.25f},                 {-1.0f, 1, 0.0f},
+      {3.0f, 15, 15},            // a stall counts as the clamped quarter second
+      {0.25f, 4, 4},             // the cap drops the rest instead of owing it to the next frame
+      {-1.0f, 15, 0},            {std::nanf(""), 15, 0},
+      {1.0f / 120.0f, 15, 0},    // half a step waits for the next frame
   };
   for (const Case& c : cases) {
     runtime.reset();
     runtime = std::make_unique<Runtime>(RuntimeConfig{});
-    auto& r = runtime->CreateObject("R").AddComponent<StepRecorder>();
-    Frames(1);
-    r.updates.clear();
-    r.guiPasses = 0;
-    const double before = Time::time();
-    const std::uint64_t framesBefore = Time::frameCount();
-    runtime->Frame(c.frame);
-    ASSERT_EQ(r.updates.size(), static_cast<size_t>(c.steps)) << c.frame;
-    for (float dt : r.updates) {
-      EXPECT_LE(dt, 1.0f / 30.0f + 1e-6f) << c.frame;
-      EXPECT_NEAR(dt, c.total / static_cast<float>(c.steps), 1e-6f) << c.frame;
-    }
-    EXPECT_NEAR(Time::time() - before, c.total, 1e-5) << c.frame;
-    EXPECT_EQ(Time::frameCount() - framesBefore, static_cast<std::uint64_t>(c.steps)) << "each step is a frame";
-    EXPECT_EQ(r.guiPasses, 2 * c.steps) << "layout and repaint in every step";
+    runtime->SetMaxStepsPerFrame(c.cap);
+    EXPECT_EQ(runtime->Frame(c.frame), c.steps) << c.frame;
+    EXPECT_NEAR(Time::time(), c.steps / 60.0, 1e-6) << c.frame;
+    EXPECT_EQ(runtime->Frame(1.0f / 60.0f), 1) << c.frame;
   }
 }
 

@@ -65,7 +65,7 @@ TEST_F(PathTest, TheFollowerMovesAtEvenSpeedFacesAlongThePathAndReportsTheEndOnc
   int completed = 0;
   follower->onPathCompleted.Add(*follower, [&] { ++completed; });
   follower->SetEnabled(true);
-  const float dt = 1.0f / 64.0f;
+  const float dt = 1.0f / 60.0f;  // the game's step: one per frame
   glm::vec3 last = follower->transform().position();
   EXPECT_NEAR(glm::length(last), 0.0f, 1e-4f) << "a run starts at the curve's start";
   const int steps = static_cast<int>(spline.length() / (12.0f * dt)) - 1;

@@ -63,6 +63,13 @@ struct Ball {
 
 class PhysicsFixture : public EngineTest {
  protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    runtime.reset();  // one runtime at a time
+    // Every frame is one game step of the length given, so a frame of kStep is exactly one physics step.
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.logicStep = 0.0f});
+  }
+
   eng::PhysicsWorld& world() { return runtime->Get<eng::PhysicsWorld>(); }
 
   /// Runs n frames of exactly one fixed step each.

@@ -21,7 +21,7 @@ class TweenTest : public EngineTest {
     EngineTest::SetUp();
     // Whole frames as given, however long: these cases step the clock coarsely on purpose.
     runtime.reset();
-    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.maxStepTime = 0.0f});
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.logicStep = 0.0f});
     object = &runtime->CreateObject("Panel");
     owner = &object->AddComponent<eng::Component>();
   }
