@@ -39,8 +39,8 @@ void Goal_Script::OnTriggerEnter(eng::Collider& other) {
   InGameState_Script* director = DirectorOnMainCamera(runtime());
   InGameState_Script* scoreBoard = ingame ? ingame.get() : director;
   if (!scoreBoard) return;
-  // A ball bouncing back in during the goal pause restarts the pause but scores nothing; after full time the
-  // result stands, and a ball that rolls in then scores nothing either.
+  // A ball bouncing back in during the goal pause scores nothing; after full time the result stands, and a ball
+  // that rolls in then scores nothing either.
   const bool repeat = scoreBoard->state == InGameState::GOAL || scoreBoard->fullTimeReported();
 
   Sphere* ball = sphere ? sphere.get() : other.gameObject().GetComponent<Sphere>();
@@ -73,7 +73,9 @@ void Goal_Script::OnTriggerEnter(eng::Collider& other) {
     }
   }
 
-  if (director) {
+  // One goal, one pause: a ball that comes back in during it (bounced or carried) must not start the pause
+  // again, or a ball that keeps re-entering would hold the kick-off off until full time.
+  if (director && director->state != InGameState::GOAL) {
     director->timeToChangeState = 2.0f;
     director->state = InGameState::GOAL;
   }

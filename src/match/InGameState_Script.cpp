@@ -138,6 +138,9 @@ eng::Routine InGameState_Script::ShowGoalText(std::string byVal) {
   co_await eng::WaitForSeconds{1.0f};
   OrvoBridge::ShowInterstialAdOnlyText();
   co_await eng::WaitForSeconds{1.0f};
+  // A goal in the last seconds would have its caption come after the whistle, over "TIME UP": the match is over
+  // by then, so it keeps quiet.
+  if (fullTimeReported_) co_return;
   // The captions hide themselves at the end of their own animation.
   eng::SceneObject* caption = byVal == "You" ? youGoalText.get() : opponentGoalText.get();
   if (caption) caption->SetActive(true);
@@ -154,6 +157,9 @@ void InGameState_Script::CheckScoreBeforeFinish() {
   eng::Log("Game Has Started False");
   fullTimeReported_ = true;
   if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySound(3);
+  // "TIME UP" takes the place of a goal caption still on screen, which would otherwise be drawn over it.
+  for (eng::SceneObject* caption : {youGoalText.get(), opponentGoalText.get()})
+    if (caption) caption->SetActive(false);
   if (eng::Text* text = timeUpText.get()) ShowCaption(text->gameObject(), 0.5f);
 
   const char* word;

@@ -640,6 +640,9 @@ void Player_Script::HandleBallContact(eng::SceneObject& other) {
 
   InGameState_Script* director = inGame ? inGame.get() : inGameScript.get();
   if (director) director->lastTouched = &gameObject();
+  // Between a goal and its kick-off the ball lies dead in the net: nobody takes it or tackles for it, so nobody
+  // can carry it back in.
+  if (director && director->state == InGameState::GOAL) return;
 
   Sphere* ball = sphere.get();
   if (!ball) return;

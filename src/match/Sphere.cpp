@@ -12,6 +12,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Joystick.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/device/Screen.h"
@@ -318,4 +319,34 @@ void Sphere::LateUpdate() {
   // Unturned: a root shadow already unturned stays so (SetRotation would store the same identity).
   const glm::quat unturned(1.0f, 0.0f, 0.0f, 0.0f);
   if (st.parent() || !eng::SameBits(st.localRotation(), unturned)) st.SetRotation(unturned);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Contact with players and keepers.
+
+void Sphere::OnCollisionEnter(const eng::Collision& collision) { FallOffTop(collision); }
+
+void Sphere::OnCollisionStay(const eng::Collision& collision) { FallOffTop(collision); }
+
+void Sphere::FallOffTop(const eng::Collision& contact) {
+  // Nobody can take a ball above the pick-up height, and a player that runs under it (as the controlled player
+  // and the chaser do) keeps it balanced on its head: out of everyone's reach for as long as it stays. So a free
+  // ball on top of anyone is sent off the top, outward, as fast as it must to leave whatever the body does next.
+  // Players and keepers are the bodies moved by their transforms.
+  const eng::RigidBody* person = contact.rigidbody;
+  eng::RigidBody* rb = body();
+  if (owner || !rb || rb->isKinematic() || !person || !person->isKinematic()) return;
+  constexpr float kOnTop = 0.1f;  // the normal from the body toward the ball points up: over the shoulders
+  if (contact.normal.y <= kOnTop) return;
+  glm::vec3 outward(contact.normal.x, 0.0f, contact.normal.z);
+  if (glm::dot(outward, outward) < 1e-6f) {
+    // Right on the crown: off over the face.
+    const glm::vec3 f = person->transform().forward();
+    outward = glm::vec3(f.x, 0.0f, f.z);
+    if (glm::dot(outward, outward) < 1e-6f) return;
+  }
+  outward = glm::normalize(outward);
+  const glm::vec3 v = rb->velocity();
+  const float away = glm::dot(v - person->velocity(), outward);
+  if (away < kFallOffSpeed) rb->SetVelocity(v + outward * (kFallOffSpeed - away));
 }

@@ -1,5 +1,5 @@
-// The match ball and possession: reads the user's controls, carries the ball in front of its owner,
-// chooses the user's controlled player and the computer's chaser, and drives the floating name tag.
+// The match ball and possession: reads the user's controls, carries the ball in front of its owner, chooses the
+// user's controlled player and the computer's chaser, drives the floating name tag, and falls off anyone it lands on.
 #pragma once
 
 #include <vector>
@@ -11,6 +11,7 @@
 
 namespace eng {
 class Camera;
+struct Collision;
 class Image;
 class InputSystem;
 class Joystick;
@@ -64,12 +65,20 @@ class Sphere final : public eng::Component {
   void ActivateNearestOponent();
   void ShowPlayerFlyer(bool isAvailable);
 
+  /// Outward speed (units per second, relative to the body it lies on) that a free ball on top of a player or
+  /// keeper is given at the least, so that it falls off instead of resting there.
+  static constexpr float kFallOffSpeed = 2.0f;
+
   void Awake() override;
   void Start() override;
   void Update() override;
   void LateUpdate() override;
+  void OnCollisionEnter(const eng::Collision& collision) override;
+  void OnCollisionStay(const eng::Collision& collision) override;
 
  private:
+  /// A free ball touching the top of a player or keeper moves off it at kFallOffSpeed or more.
+  void FallOffTop(const eng::Collision& contact);
   /// The axes of the on-screen joystick named "UjoyStick"; 0 when there is none.
   glm::vec2 JoystickAxes(const eng::InputSystem& input);
   /// Puts the ball where its carrier carries it, at rest; turned: the body also takes the transform's new turn.

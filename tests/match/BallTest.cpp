@@ -340,5 +340,57 @@ TEST_F(BallTest, OutsideOpenPlayNobodyIsSelectedOrSentChasing) {
   EXPECT_EQ(users()[0]->state, State::RESTING);
 }
 
+// Nobody can take a ball above the pick-up height, so one resting on a head would be out of everyone's reach. A
+// ball that lands on a player falls off, whether the player stands still or keeps running under it the way the
+// controlled player and the chaser do, and at any display rate; the keepers too.
+TEST_F(BallTest, ABallThatLandsOnAPlayersHeadFallsOffAndIsPlayed) {
+  enum Who { kStanding, kChasing, kKeeper };
+  struct Case {
+    const char* label;
+    float frameTime;
+    Who who;  // a field player parked where it stands, one steered at the ball every frame, a parked keeper
+  };
+  const Case cases[] = {
+      {"standing, 60 Hz", 1.0f / 60.0f, kStanding},  {"chasing, 60 Hz", 1.0f / 60.0f, kChasing},
+      {"standing, 144 Hz", 1.0f / 144.0f, kStanding}, {"chasing, 144 Hz", 1.0f / 144.0f, kChasing},
+      {"chasing, 30 Hz", 1.0f / 30.0f, kChasing},     {"keeper, 60 Hz", 1.0f / 60.0f, kKeeper},
+  };
+  for (const Case& c : cases) {
+    Reopen(7, "");
+    UntilLive();
+    FreezeEveryone();
+    Player_Script& p = *users()[5];
+    p.transform().SetPosition({0.0f, 0.0f, 0.0f});
+    p.transform().SetForward({0.0f, 0.0f, 1.0f});
+    if (c.who == kChasing) {
+      Release(p, State::CONTROLLING);
+      ball().inputPlayer = &p.gameObject();
+    }
+    const eng::Transform& body = c.who == kKeeper ? runtime->FindWithTag("GoalKeeper")->transform() : p.transform();
+    const float crown = c.who == kKeeper ? 1.9f : 1.8f;
+    // Dead on the crown of someone who stands; a little off it for a player who runs after it.
+    const glm::vec3 off = c.who == kChasing ? glm::vec3(0.12f, 0.0f, 0.08f) : glm::vec3(0.0f);
+    PlaceBall(body.position() + off + glm::vec3(0.0f, crown + 0.22f + 0.02f, 0.0f));
+    const glm::vec3 r = director().transform().right();
+    const glm::vec3 f = director().transform().forward();
+    float onHead = 0.0f;  // seconds of the ball over the head, above it
+    for (float t = 0.0f; t < 4.0f; t += c.frameTime) {
+      if (c.who == kChasing) {
+        const glm::vec3 want = ball().transform().position() - p.transform().position();
+        const glm::vec2 axes(want.x * r.x + want.z * r.z, want.x * f.x + want.z * f.z);
+        Stick(glm::length(axes) > 1e-3f ? glm::normalize(axes) : glm::vec2(0.0f));
+      }
+      runtime->Frame(c.frameTime);
+      const glm::vec3 above = ball().transform().position() - body.position();
+      if (above.y > crown - 0.2f && std::hypot(above.x, above.z) < 0.65f && !ball().owner) onHead += c.frameTime;
+    }
+    EXPECT_LT(onHead, 1.0f) << c.label;
+    EXPECT_LT(ball().transform().position().y, 1.0f) << c.label << ": down off the head";
+    if (c.who == kChasing) {
+      EXPECT_EQ(ball().owner.get(), &p.gameObject()) << c.label << ": the runner has it at its feet";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace matchtest

@@ -222,6 +222,28 @@ INSTANTIATE_TEST_SUITE_P(Director, DirectorFullTime,
                                          FullTimeCase{0, 3, "lose", "opp  win"},
                                          FullTimeCase{1, 1, "draw", "no result"}));
 
+// A goal shortly before the whistle still counts, but "TIME UP" has the screen to itself: the goal caption neither
+// comes after full time nor stays on under it.
+TEST_F(DirectorTest, NoGoalCaptionIsShownWithTimeUp) {
+  for (const float beforeFullTime : {0.5f, 1.9f, 3.0f}) {
+    Reopen(7, "");
+    UntilLive();
+    InGameState_Script& d = director();
+    d.score_eq1 += 1;
+    d.Goal("You");
+    d.timeToChangeState = 2.0f;
+    d.state = InGameState::GOAL;
+    Seconds(beforeFullTime);
+    d.CheckScoreBeforeFinish();
+    EXPECT_EQ(InGameState_Script::finalResult, "win") << beforeFullTime << " s before full time";
+    for (int i = 0; i < 4 * 64; ++i) {
+      ASSERT_TRUE(d.timeUpText->gameObject().activeSelf());
+      ASSERT_FALSE(d.youGoalText->activeSelf()) << beforeFullTime << " s before full time, frame " << i;
+      Frames(1);
+    }
+  }
+}
+
 TEST_F(DirectorTest, RetryReloadsTheMatchUnpausedAndHomeLoadsTheMenu) {
   int menuLoads = 0;
   eng::Runtime::RegisterScene("Menu", [&menuLoads](eng::Runtime&) { ++menuLoads; });

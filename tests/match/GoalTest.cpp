@@ -130,10 +130,12 @@ TEST_F(Goal, ShotIntoTheComputersGoalScoresCreditsAndLeadsToAKickOffSixSecondsLa
   EXPECT_EQ(director->score_eq1, 1);
 }
 
-TEST_F(Goal, ARepeatEntryDuringThePauseScoresNothingButRestartsThePause) {
+// One goal, one pause: a ball that comes back into the net during it neither scores nor holds the kick-off off.
+TEST_F(Goal, ARepeatEntryDuringThePauseScoresNothingAndKeepsTheKickOffWhereItWas) {
   ball->lastOwner = &defender->gameObject();
   ShootInto(-40.6f);
   runtime->RunFrames(1, 0.02f);
+  const double scoredAt = Now();
   ASSERT_EQ(director->score_eq2, 1);
   EXPECT_TRUE(slots[AudioManager::kOpponentGoal]->isPlaying());
   Frames(90);  // 1.5 s into the pause
@@ -142,15 +144,40 @@ TEST_F(Goal, ARepeatEntryDuringThePauseScoresNothingButRestartsThePause) {
   for (eng::AudioSource* s : slots) s->Stop();
   ShootInto(-40.6f);
   runtime->RunFrames(1, 0.02f);
-  const double againAt = Now();
   EXPECT_EQ(director->score_eq1, 0);
   EXPECT_EQ(director->score_eq2, 1);
   EXPECT_EQ(defender->totalGoal, 1);
-  EXPECT_GT(director->timeToChangeState, 1.9f);
+  EXPECT_LT(director->timeToChangeState, 0.5f) << "the pause runs on from the first entry";
   EXPECT_TRUE(slots[AudioManager::kAnyGoal]->isPlaying()) << "every entry plays the goal sound";
   EXPECT_FALSE(slots[AudioManager::kOpponentGoal]->isPlaying());
   ASSERT_TRUE(RunUntil([&] { return director->state == InGameState::PLAYING; }, 8.0f));
-  EXPECT_NEAR(Now() - againAt, 6.0, 0.05);
+  EXPECT_NEAR(Now() - scoredAt, 6.0, 0.05);
+}
+
+// The ball lies dead in the net until the kick-off: a player of either side standing over it on the goal line
+// takes nothing, so nobody can carry it back in.
+TEST_F(Goal, DuringThePauseNobodyTakesTheBall) {
+  for (const bool user : {true, false}) {
+    Restage();
+    Player_Script& taker = user ? *scorer : *defender;
+    ball->lastOwner = &taker.gameObject();
+    ShootInto(user ? 40.6f : -40.6f);
+    runtime->RunFrames(1, 0.02f);
+    ASSERT_EQ(director->state, InGameState::GOAL);
+    const float line = user ? 40.0f : -40.0f;
+    taker.transform().SetPosition({0.0f, 0.0f, line});
+    taker.transform().SetForward({0.0f, 0.0f, user ? 1.0f : -1.0f});
+    taker.timeToBeSelectable = -1.0f;
+    taker.temporallyUnselectable = false;
+    // At its feet, touching its body, low enough to be taken in open play.
+    PlaceBall(*ball, {0.0f, kBallRadius, line + (user ? 0.45f : -0.45f)});
+    ball->pressingPassButton = true;
+    for (int i = 0; i < 30; ++i) {
+      Frames(1);
+      ASSERT_FALSE(ball->owner) << (user ? "user's player" : "computer's player") << ", frame " << i;
+    }
+    EXPECT_EQ(director->lastTouched.get(), &taker.gameObject()) << "the touch is still recorded";
+  }
 }
 
 TEST_F(Goal, AfterFullTimeABallInTheNetScoresNothing) {
