@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Log.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const AppOptions& options = parsed.options;
+  if (options.verbose) eng::SetLogEcho(true, true, true);
   if (options.help) {
     std::printf("%s", UsageText(argv[0]).c_str());
     return 0;
