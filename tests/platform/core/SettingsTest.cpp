@@ -99,6 +99,22 @@ TEST_F(SettingsTest, MalformedUserFileIsReportedOnceAndSkipped) {
   }
 }
 
+TEST_F(SettingsTest, AKeyQuotedInTheFaultStaysOnOneLineOfBoundedLength) {
+  const std::string files[] = {
+      R"({"a\r\nerror: forged line\u001b[2K": {"b": 1}})",
+      R"({")" + std::string(5000, 'k') + R"(": [1]})",
+  };
+  for (const std::string& text : files) {
+    log.Clear();
+    data.Write("settings.json", text);
+    Settings::Load(assets.path(), data.path(), {});
+    ASSERT_EQ(log.Count(eng::LogLevel::Error), 1) << log.Text(eng::LogLevel::Error);
+    const std::string& line = log.entries().back().text;
+    EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
+    EXPECT_LT(line.size(), 600u) << line;
+  }
+}
+
 // Files no settings file should ever be: each is refused unread with one line, and the game goes on with
 // the shipped settings.
 TEST_F(SettingsTest, OversizedOrStrangeUserFilesAreRefusedUnread) {
