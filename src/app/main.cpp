@@ -142,6 +142,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "soccer: cannot find the assets folder (use --assets DIR or SOCCER_ASSETS)\n");
     return 1;
   }
+  if (std::error_code e; !std::filesystem::is_directory(assets, e)) {
+    std::fprintf(stderr, "soccer: the assets folder %s does not exist\n", assets.c_str());
+    return 1;
+  }
   try {
     eng::Settings::Load(assets, dataDir, overrides);
   } catch (const eng::AssetError& e) {
