@@ -1,4 +1,5 @@
-// Downloaded pictures (JPEG, PNG) decoded from memory into textures, within a size limit checked before decoding.
+// Downloaded pictures (JPEG, PNG) decoded from memory into textures, within a size limit checked before decoding,
+// and scaled down to the size they are shown at.
 #pragma once
 
 #include <cstddef>

@@ -44,7 +44,8 @@ class WebRequest {
   /// The HTTP status (0 when no answer arrived).
   long responseCode() const { return responseCode_; }
   /// Empty on success; otherwise one line such as "Cannot connect to destination host", "Request timeout",
-  /// "HTTP/1.1 404 Not Found", "More than 3 redirects" or "Response body exceeds 8388608 bytes".
+  /// "HTTP/1.1 404 Not Found", "More than 3 redirects", "Response body exceeds 8388608 bytes" or "Address refused
+  /// (not an http or https address): ftp://..." (an address quoted escaped and cut, see LogSafe).
   const std::string& error() const { return error_; }
   /// The answer body (also kept for error statuses).
   const std::vector<std::uint8_t>& data() const { return body_; }

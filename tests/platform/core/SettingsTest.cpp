@@ -164,6 +164,12 @@ TEST_F(SettingsTest, RangedNumbersAreKeptInRangeNamingTheKeyAndItsSource) {
   EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "retries = \"-4\" from --set"));
   EXPECT_EQ(Settings::GetInt("missing", 7, 0, 5), 7) << "an absent key is the caller's own default";
   EXPECT_EQ(log.Count(eng::LogLevel::Warning), 3);
+  // A value is quoted in part: a file of one long value does not make a line of a megabyte.
+  data.Write("settings.json", "{\"matchMinutes\": \"" + std::string(100000, '9') + "x\"}");
+  Settings::Load(assets.path(), data.path(), {});
+  EXPECT_EQ(Settings::GetInt("matchMinutes", 3, 0, 90), 3);
+  EXPECT_LT(log.entries().back().text.size(), 400u);
+  EXPECT_NE(log.entries().back().text.find("... (100001 bytes)"), std::string::npos) << log.entries().back().text;
 }
 
 TEST_F(SettingsTest, ShippedFileMustBeThereAndWellFormed) {
