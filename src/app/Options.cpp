@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -56,6 +57,9 @@ std::string CheckPathAndSettingFlags(int argc, char** argv) {
         if (eq == std::string_view::npos || eq == 0) return "--set needs KEY=VALUE, not '" + std::string(v) + "'";
       } else if (v.empty()) {
         return std::string(name) + " needs a directory";
+      } else if (std::error_code e; name == "--assets" && !std::filesystem::is_directory(v, e)) {
+        // Said here: found later, it would read as a settings file gone missing from a folder that is there.
+        return "--assets " + std::string(v) + ": no such directory";
       }
     }
   }
@@ -102,6 +106,8 @@ OptionsResult ParseOptions(int argc, char** argv) {
       if (!flag(o.help, true)) return r;
     } else if (name == "--headless") {
       if (!flag(o.headless, true)) return r;
+    } else if (name == "--verbose") {
+      if (!flag(o.verbose, true)) return r;
     } else if (name == "--stats") {
       if (!flag(o.stats, true)) return r;
     } else if (name == "--fixed-step") {
@@ -193,6 +199,7 @@ std::string UsageText(const char* program) {
        "  --seed N               seed of the game's random numbers\n"
        "  --fixed-step           every display frame is 1/60 s, whatever the wall clock says (reproducible runs)\n"
        "  --headless             no window: run at a fixed frame time as fast as possible\n"
+       "  --verbose              also print the info lines of the log (warnings and errors always show)\n"
        "  --stats                print the average frame time and draw calls per frame at exit\n"
        "  --size WxH             window size in pixels (default 1280x720)\n"
        "  --fullscreen           start fullscreen (F11 toggles)\n"

@@ -23,6 +23,7 @@ struct AppOptions {
   bool seedGiven = false;
   bool headless = false;
   bool stats = false;                     // print the average frame time at exit
+  bool verbose = false;                   // --verbose: the log's info lines go to standard error too
   bool fixedStep = false;                 // every display frame is 1/60 s whatever the wall clock says
   bool fullscreen = false;
   bool vsync = true;

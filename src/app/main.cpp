@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Log.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const AppOptions& options = parsed.options;
+  if (options.verbose) eng::SetLogEcho(true, true, true);
   if (options.help) {
     std::printf("%s", UsageText(argv[0]).c_str());
     return 0;
@@ -138,6 +140,10 @@ int main(int argc, char** argv) {
   const std::string dataDir = eng::AppPaths::DataDir();
   if (assets.empty()) {
     std::fprintf(stderr, "soccer: cannot find the assets folder (use --assets DIR or SOCCER_ASSETS)\n");
+    return 1;
+  }
+  if (std::error_code e; !std::filesystem::is_directory(assets, e)) {
+    std::fprintf(stderr, "soccer: the assets folder %s does not exist\n", assets.c_str());
     return 1;
   }
   try {

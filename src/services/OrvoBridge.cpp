@@ -128,6 +128,10 @@ std::shared_ptr<eng::Sprite> OrvoBridge::ConvertTextureToSprite(const eng::Textu
   return eng::Sprite::Create(std::make_shared<eng::Texture2D>(texture));
 }
 
+std::shared_ptr<eng::Sprite> OrvoBridge::ConvertTextureToSprite(std::shared_ptr<eng::Texture2D> texture) {
+  return eng::Sprite::Create(std::move(texture));
+}
+
 void OrvoBridge::GameSettingsFetchNotifies(std::string_view /*message*/) {
   delayInAds = static_cast<float>(OrvoSettings::Record().delayInAds);
 }

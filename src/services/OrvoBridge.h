@@ -73,6 +73,8 @@ class OrvoBridge : public eng::Component {
 
   /// A new 32-bit RGBA copy of the texture (no mip chain) and a sprite over all of it, pivot at the centre.
   static std::shared_ptr<eng::Sprite> ConvertTextureToSprite(const eng::Texture2D& texture);
+  /// A sprite over all of a texture nobody else changes, sharing its pixels (a downloaded picture is not copied).
+  static std::shared_ptr<eng::Sprite> ConvertTextureToSprite(std::shared_ptr<eng::Texture2D> texture);
 
   /// The settings listener: copies the record's delayInAds into the static gap.
   void GameSettingsFetchNotifies(std::string_view message);

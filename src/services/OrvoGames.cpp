@@ -95,14 +95,14 @@ void OrvoGames::InitializeBasicSitesData() {
   std::optional<OrvoSitesData> site;
   if (sitesBasicData) site = sitesBasicData->GetSiteData(package);
   if (!site) {
-    eng::Log("Site Data Not found for the package " + package);
+    eng::Log("Site Data Not found for the package " + eng::LogSafe(package));
     return;
   }
   urlPlayStoreAccount = Expand(site->urlPlayStoreAccount);
   termsOfUseUrl = Expand(site->termsOfUseUrl);
   privacyPolicyUrl = Expand(site->privacyPolicyUrl);
   if (!site->urlAppStoreAccount.empty()) urlAppStoreAccount = Expand(site->urlAppStoreAccount);
-  eng::Log("Developer page " + urlPlayStoreAccount);
+  eng::Log("Developer page " + eng::LogSafe(urlPlayStoreAccount));
 }
 
 eng::Routine OrvoGames::FetchMoreGames(std::string table) {
@@ -113,13 +113,13 @@ eng::Routine OrvoGames::FetchMoreGames(std::string table) {
   const std::string answer = request->text();
   server_answer::LogResponse(answer);
   if (request->result() != eng::WebResult::Success) {
-    eng::LogWarning("Other games from " + address + ": " + request->error());
+    eng::LogWarning("Other games from " + eng::LogSafe(address) + ": " + request->error());
     MoreGamesFetchNotifies.Invoke(request->error());
     co_return;
   }
   std::string error;
   if (!ReadGamesAnswer(jsonPrefix, answer, gamesListData, error)) {
-    eng::LogWarning("Other games from " + address + ": " + error);
+    eng::LogWarning("Other games from " + eng::LogSafe(address) + ": " + error);
     co_return;
   }
   gamesList = gamesListData;

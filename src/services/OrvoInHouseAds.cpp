@@ -1,12 +1,42 @@
 #include "services/OrvoInHouseAds.h"
 
+#include <unordered_set>
+
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/device/Application.h"
-#include "platform/net/Picture.h"
+#include "platform/net/PictureDecoder.h"
 #include "platform/net/WebRequest.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoSettings.h"
+
+namespace {
+
+constexpr std::size_t kMiB = 1u << 20;
+
+/// The size each folder's pictures are shown at on the largest screens (twice the overlay's reference layout):
+/// a larger picture is scaled down to it, its shape kept.
+struct FolderRule {
+  const char* folder;
+  int fitWidth, fitHeight;
+};
+constexpr FolderRule kFolders[] = {
+    {"bigadlandscape", 2048, 1152}, {"bigadportrait", 1152, 2048}, {"icons", 320, 320},
+    {"featuread", 1400, 560},       {"exitad", 1152, 1152},
+};
+constexpr FolderRule kOtherFolder = {"", 2048, 2048};
+/// Pictures sent larger are refused: decoding one takes 16 MiB at this size, and four times that at twice it.
+constexpr int kMaxSentSide = 2048;
+
+const FolderRule& RuleFor(std::string_view folder) {
+  for (const FolderRule& rule : kFolders)
+    if (folder == rule.folder) return rule;
+  return kOtherFolder;
+}
+
+std::size_t BytesOf(const eng::Texture2D& t) { return t.rgba().size(); }
+
+}  // namespace
 
 void OrvoInHouseAds::Awake() {
   instance = this;
@@ -20,7 +50,7 @@ void OrvoInHouseAds::OnEnable() {
 void OrvoInHouseAds::OnDisable() { OrvoSettings::GameSettingsFetchNotifies.Remove(*this); }
 
 void OrvoInHouseAds::ServerCallBack(std::string_view message) {
-  eng::Log("Server Call Back " + std::string(message));
+  eng::Log("Server Call Back " + eng::LogSafe(message));
   const OrvoBasicGameSettingsData& s = OrvoSettings::Record();
   disableAds = false;
   if (s.adsVisibility != 0 && eng::Application::version() != s.disableAdsVersions)
@@ -29,19 +59,29 @@ void OrvoInHouseAds::ServerCallBack(std::string_view message) {
     disableAds = true;
 }
 
+bool OrvoInHouseAds::Acceptable(std::string_view id, std::string_view field) {
+  // An empty name is no ad; it is fetched all the same and fails like any missing picture.
+  if (id.empty() || eng::Application::IsPackageName(id)) return true;
+  eng::LogWarning("Remote settings: " + std::string(field) + " \"" + eng::LogSafe(id) +
+                  "\" is not a package name; that ad is left out");
+  return false;
+}
+
 void OrvoInHouseAds::StartAds() {
   eng::Log("Starting In House setup");
   const OrvoBasicGameSettingsData& s = OrvoSettings::Record();
-  bigAdData->appId = s.bigAd;
-  bigAdDataPortrait->appId = s.bigAd;
-  smallAdData->appId = s.smallAd;
-  exitAdData->appId = s.exitAd;
-  featureAdData->appId = s.featureAd;
-  LoadImage(bigAdData, "bigadlandscape", bigAdData->appId);
-  LoadImage(bigAdDataPortrait, "bigadportrait", bigAdDataPortrait->appId);
-  LoadImage(smallAdData, "icons", smallAdData->appId);
-  LoadImage(featureAdData, "featuread", featureAdData->appId);
-  LoadImage(exitAdData, "exitad", exitAdData->appId);
+  const bool bigOk = Acceptable(s.bigAd, "bigAd"), smallOk = Acceptable(s.smallAd, "smallAd"),
+             exitOk = Acceptable(s.exitAd, "exitAd"), featureOk = Acceptable(s.featureAd, "featureAd");
+  bigAdData->appId = bigOk ? s.bigAd : std::string();
+  bigAdDataPortrait->appId = bigAdData->appId;
+  smallAdData->appId = smallOk ? s.smallAd : std::string();
+  exitAdData->appId = exitOk ? s.exitAd : std::string();
+  featureAdData->appId = featureOk ? s.featureAd : std::string();
+  if (bigOk) LoadImage(bigAdData, "bigadlandscape", bigAdData->appId);
+  if (bigOk) LoadImage(bigAdDataPortrait, "bigadportrait", bigAdDataPortrait->appId);
+  if (smallOk) LoadImage(smallAdData, "icons", smallAdData->appId);
+  if (featureOk) LoadImage(featureAdData, "featuread", featureAdData->appId);
+  if (exitOk) LoadImage(exitAdData, "exitad", exitAdData->appId);
 
   moregamesAdData.clear();
   std::string_view list = s.moregamesAd;
@@ -49,7 +89,7 @@ void OrvoInHouseAds::StartAds() {
   while (!list.empty()) {
     const size_t bar = list.find('|');
     const std::string_view item = list.substr(0, bar);
-    if (!item.empty()) {
+    if (!item.empty() && Acceptable(item, "moregamesAd")) {
       if (moregamesAdData.size() < kMaxMoreGames) {
         auto slot = std::make_shared<InHouseAdsData>();
         slot->appId = std::string(item);
@@ -71,14 +111,37 @@ std::string OrvoInHouseAds::PictureUrl(std::string_view folder, std::string_view
   return imglink + std::string(folder) + "/" + eng::EncodePathSegment(id) + ".jpg";
 }
 
-void OrvoInHouseAds::LoadImage(std::shared_ptr<InHouseAdsData> slot, std::string folder, std::string id,
-                               std::function<void()> completion) {
-  StartCoroutine(LoadPic(std::move(slot), std::move(folder), std::move(id), std::move(completion)));
+std::string OrvoInHouseAds::StoreLink(std::string_view appId) {
+  if (!eng::Application::IsPackageName(appId)) return {};
+  return OrvoBridge::UrlPlayStore() + eng::PercentEncode(appId);
 }
 
-eng::Routine OrvoInHouseAds::LoadPic(std::shared_ptr<InHouseAdsData> slot, std::string folder, std::string id,
-                                     std::function<void()> completion) {
+void OrvoInHouseAds::LoadImage(std::shared_ptr<InHouseAdsData> slot, std::string folder, std::string id,
+                               std::function<void()> completion) {
+  // A picture named by two slots at once (the small ad among the more-games icons, a name listed twice) is
+  // fetched and decoded once, and both slots share it.
   const std::string address = PictureUrl(folder, id);
+  Fetch& fetch = fetches_[address];
+  fetch.waiters.push_back({std::move(slot), std::move(id), std::move(completion)});
+  if (fetch.routine == 0 || !IsRunning(fetch.routine)) fetch.routine = StartCoroutine(LoadPic(address, folder));
+}
+
+std::size_t OrvoInHouseAds::HeldPictureBytes(const std::vector<Waiter>& replaced) const {
+  std::unordered_set<const InHouseAdsData*> leaving;
+  for (const Waiter& w : replaced) leaving.insert(w.slot.get());
+  std::unordered_set<const eng::Texture2D*> counted;
+  std::size_t bytes = 0;
+  auto add = [&](const std::shared_ptr<InHouseAdsData>& slot) {
+    if (!slot || leaving.count(slot.get()) || !slot->sprite || !slot->sprite->texture) return;
+    if (counted.insert(slot->sprite->texture.get()).second) bytes += BytesOf(*slot->sprite->texture);
+  };
+  for (const auto* slot : {&bigAdData, &bigAdDataPortrait, &smallAdData, &featureAdData, &exitAdData}) add(*slot);
+  for (const auto& slot : moregamesAdData) add(slot);
+  return bytes;
+}
+
+eng::Routine OrvoInHouseAds::LoadPic(std::string address, std::string folder) {
+  const FolderRule& rule = RuleFor(folder);
   eng::WebLimits limits = eng::WebLimits::FromSettings();
   limits.maxBytes = std::min(limits.maxBytes, kMaxPictureBytes);
   auto request = eng::WebRequest::Get(address, limits);
@@ -88,19 +151,46 @@ eng::Routine OrvoInHouseAds::LoadPic(std::shared_ptr<InHouseAdsData> slot, std::
   std::string error = request->error();
   if (request->result() == eng::WebResult::Success) {
     eng::PictureLimits pictureLimits;
-    pictureLimits.maxBytes = kMaxPictureBytes;
-    texture = eng::DecodePicture(request->data(), error, pictureLimits);
+    pictureLimits.maxBytes = limits.maxBytes;
+    pictureLimits.maxWidth = pictureLimits.maxHeight = kMaxSentSide;
+    pictureLimits.fitWidth = rule.fitWidth;
+    pictureLimits.fitHeight = rule.fitHeight;
+    auto job = eng::PictureDecoder::Decode(request->TakeData(), pictureLimits);
+    request.reset();
+    co_await eng::WaitForPicture(job);
+    texture = job->texture();
+    error = job->error();
+  }
+
+  std::vector<Waiter> waiters;
+  if (auto it = fetches_.find(address); it != fetches_.end()) {
+    waiters = std::move(it->second.waiters);
+    fetches_.erase(it);
   }
   if (texture) {
-    eng::Log("TextureAdded");
-    slot->sprite = OrvoBridge::ConvertTextureToSprite(*texture);
-  } else {
-    // A picture that cannot be had is a failed download, whatever the reason.
-    eng::LogWarning("In-house ad picture " + address + ": " + error);
-    if (completion) {
-      OrvoBridge::ToastMessage("Image not found for \n" + id);
-      slot->sprite = nullptr;
+    const std::size_t held = HeldPictureBytes(waiters), bytes = BytesOf(*texture);
+    if (held + bytes > maxHeldPictureBytes) {
+      error = "the in-house pictures would hold " + std::to_string((held + bytes + kMiB - 1) / kMiB) + " MiB, more than " +
+              std::to_string(maxHeldPictureBytes / kMiB);
+      texture.reset();
     }
   }
-  if (completion) completion();
+  std::shared_ptr<eng::Sprite> sprite;
+  if (texture) {
+    eng::Log("TextureAdded");
+    sprite = OrvoBridge::ConvertTextureToSprite(std::move(texture));
+  } else {
+    // A picture that cannot be had is a failed download, whatever the reason.
+    eng::LogWarning("In-house ad picture " + eng::LogSafe(address) + ": " + eng::LogSafe(error));
+  }
+  for (Waiter& w : waiters) {
+    if (sprite) {
+      w.slot->sprite = sprite;
+    } else if (w.completion) {
+      OrvoBridge::ToastMessage("Image not found for \n" + w.id);
+      w.slot->sprite = nullptr;
+    }
+  }
+  for (Waiter& w : waiters)
+    if (w.completion) w.completion();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ class OrvoInHouseAds : public eng::Component {
   std::vector<std::shared_ptr<InHouseAdsData>> moregamesAdData;
   /// Base address of all pictures, ending in "/" (the "imageFolderUrl" setting).
   std::string imglink;
+  /// Most decoded pixel bytes held by all slots together; a picture that would go beyond is refused. Every
+  /// picture at the most its slot keeps comes to about 41 MiB.
+  std::size_t maxHeldPictureBytes = 48u << 20;
 
   /// Most more-games icons taken from the settings list.
   static constexpr std::size_t kMaxMoreGames = 32;
@@ -53,8 +57,30 @@ class OrvoInHouseAds : public eng::Component {
                  std::function<void()> completion = {});
   /// The picture address of a slot (the identifier percent-encoded, so it stays one file name).
   std::string PictureUrl(std::string_view folder, std::string_view id) const;
+  /// The store page of a promoted application (the identifier percent-encoded); empty when the identifier is not a
+  /// package name, so nothing else is ever handed to the system's opener.
+  static std::string StoreLink(std::string_view appId);
+  /// Pictures still being fetched or decoded.
+  std::size_t PicturesLoading() const { return fetches_.size(); }
 
  private:
-  eng::Routine LoadPic(std::shared_ptr<InHouseAdsData> slot, std::string folder, std::string id,
-                       std::function<void()> completion);
+  /// A slot waiting for a picture, with what the caller of LoadImage asked for.
+  struct Waiter {
+    std::shared_ptr<InHouseAdsData> slot;
+    std::string id;
+    std::function<void()> completion;
+  };
+  /// One address being fetched and decoded, and every slot that wants it.
+  struct Fetch {
+    eng::RoutineId routine = 0;
+    std::vector<Waiter> waiters;
+  };
+
+  /// True for an empty identifier or a package name; otherwise false, with a warning naming the field.
+  static bool Acceptable(std::string_view id, std::string_view field);
+  /// Pixel bytes of the distinct pictures in the slots, leaving out those the waiters' new picture replaces.
+  std::size_t HeldPictureBytes(const std::vector<Waiter>& replaced) const;
+  eng::Routine LoadPic(std::string address, std::string folder);
+
+  std::map<std::string, Fetch> fetches_;
 };

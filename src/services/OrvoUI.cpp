@@ -52,8 +52,11 @@ void OrvoUI::SetLinkAndImage(MoreGamesContent& content, const std::shared_ptr<In
   SetShown(content.rect, show);
   if (content.img) content.img->SetSprite(slot ? slot->sprite : nullptr);
   content.appid = slot ? slot->appId : std::string();
-  const std::string address = OrvoBridge::UrlPlayStore() + content.appid;
-  auto open = [address] { eng::Application::OpenURL(address); };
+  // Only a package name becomes a store link; anything else the server named opens nothing.
+  const std::string address = OrvoInHouseAds::StoreLink(content.appid);
+  auto open = [address] {
+    if (!address.empty()) eng::Application::OpenURL(address);
+  };
   if (content.img)
     if (auto* button = content.img->gameObject().GetComponent<eng::Button>()) {
       button->onClick.RemoveAllListeners();

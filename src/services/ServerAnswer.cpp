@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/Log.h"
-
 namespace server_answer {
 
 std::shared_ptr<eng::WebRequest> Post(const std::string& address,
@@ -13,9 +11,7 @@ std::shared_ptr<eng::WebRequest> Post(const std::string& address,
   return eng::WebRequest::Post(address, std::move(form), limits);
 }
 
-std::string Clip(const std::string& answer) {
-  return answer.size() <= 300 ? answer : answer.substr(0, 300) + "...";
-}
+std::string Clip(const std::string& answer) { return eng::LogSafe(answer, 300); }
 
 void LogResponse(const std::string& answer) { eng::Log("Response:" + Clip(answer)); }
 

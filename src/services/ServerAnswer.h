@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/JsonXmlHelper.h"
+#include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
 
 namespace server_answer {
@@ -19,7 +20,7 @@ std::shared_ptr<eng::WebRequest> Post(const std::string& address,
                                       std::vector<std::pair<std::string, std::string>> form, std::size_t maxBytes);
 /// Writes "Response:" and the answer (a long one only in part) to the log.
 void LogResponse(const std::string& answer);
-/// The answer as written to the log: at most 300 characters.
+/// The answer as written to the log: at most 300 bytes, on one line (see eng::LogSafe).
 std::string Clip(const std::string& answer);
 
 /// Fills target from prefix + answer + "}" (isArray as for JsonXmlHelper::LoadFromString): false with the fault
@@ -33,7 +34,8 @@ bool ReadWrapped(std::string_view jsonPrefix, std::string_view answer, bool isAr
   try {
     JsonXmlHelper::LoadFromString(parsed, text, isArray);
   } catch (const std::exception& e) {
-    error = e.what();
+    // The fault quotes the answer (a key, a value): it goes to the log as outside text.
+    error = eng::LogSafe(e.what(), 300);
     return false;
   }
   target = std::move(parsed);

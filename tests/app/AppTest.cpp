@@ -26,7 +26,7 @@ TEST(AppOptions, ReadsEveryOption) {
   const OptionsResult r = Parse({"--scene", "Football_Match", "--script=play.txt", "--screenshot", "2.5:/tmp/a.png",
                                  "--screenshot=10:/tmp/b c.png", "--exit-after", "12", "--seed=42", "--teams",
                                  "Brazil:Spain", "--headless", "--stats", "--fixed-step", "--fullscreen",
-                                 "--no-vsync", "--mute", "--size", "640x360", "--screenshot-scale", "2"});
+                                 "--no-vsync", "--mute", "--size", "640x360", "--screenshot-scale", "2", "--verbose"});
   ASSERT_TRUE(r.ok()) << r.error;
   const AppOptions& o = r.options;
   EXPECT_EQ(o.scene, "Football_Match");
@@ -40,7 +40,7 @@ TEST(AppOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.seedGiven);
   EXPECT_EQ(o.homeTeam, "Brazil");
   EXPECT_EQ(o.awayTeam, "Spain");
-  EXPECT_TRUE(o.headless && o.stats && o.fixedStep && o.fullscreen);
+  EXPECT_TRUE(o.headless && o.stats && o.fixedStep && o.fullscreen && o.verbose);
   EXPECT_FALSE(o.vsync);
   EXPECT_FALSE(o.sound);
   EXPECT_EQ(o.width, 640);
@@ -54,6 +54,7 @@ TEST(AppOptions, ReadsEveryOption) {
   EXPECT_TRUE(defaults.scene.empty());
   EXPECT_LT(defaults.exitAfter, 0);
   EXPECT_FALSE(defaults.headless);
+  EXPECT_FALSE(defaults.verbose);
   EXPECT_EQ(defaults.width, 1280);
   EXPECT_EQ(defaults.height, 720);
 }
@@ -105,11 +106,13 @@ TEST(AppOptions, ADirectoryOrSettingLeftOutOrEmptyIsAUsageError) {
       {{"--data-dir", ""}, "--data-dir needs a directory"},
       {{"--headless", "--assets"}, "--assets needs a directory"},
       {{"--assets="}, "--assets needs a directory"},
+      {{"--assets", "/nonexistent/assets"}, "--assets /nonexistent/assets: no such directory"},
+      {{"--assets=" SOCCER_ASSETS_DIR "/settings.json"}, "settings.json: no such directory"},
       {{"--set", "volume"}, "--set needs KEY=VALUE, not 'volume'"},
       {{"--set=volume"}, "--set needs KEY=VALUE"},
       {{"--set", "=1"}, "--set needs KEY=VALUE"},
       {{"--set"}, "--set needs KEY=VALUE"},
-      {{"--data-dir", "/tmp/p", "--assets=/a", "--set", "volume=", "--set=k=v"}, ""},
+      {{"--data-dir", "/tmp/p", "--assets=/tmp", "--set", "volume=", "--set=k=v"}, ""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;

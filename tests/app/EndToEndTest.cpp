@@ -258,6 +258,33 @@ TEST(EndToEnd, UnknownOptionsGetTheUsageAndCode2) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("data")));
 }
 
+TEST(EndToEnd, VerboseShowsTheInfoLinesAndAMissingAssetsFolderSaysSo) {
+  test::TempDir dir;
+  // The consent scene's services write info lines as they start; nothing listens on port 1.
+  const std::vector<std::string> boot = {SOCCER_GAME_BINARY, "--headless", "--scene", "Boot", "--exit-after", "0.5",
+                                         "--set", "serverFolderUrl=http://127.0.0.1:1/orvo/"};
+  std::vector<std::string> verbose = boot;
+  verbose.push_back("--verbose");
+  const ProcessRun loud = RunProgram(verbose, GameEnv(dir), dir);
+  EXPECT_EQ(loud.exitCode, 0) << loud.err;
+  EXPECT_NE(loud.err.find("\nResponse:"), std::string::npos) << loud.err;
+  const ProcessRun quiet = RunProgram(boot, GameEnv(dir), dir);
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.err.find("Response:"), std::string::npos) << quiet.err;
+  EXPECT_NE(quiet.err.find("warning: "), std::string::npos) << "warnings show either way: " << quiet.err;
+
+  const ProcessRun flag = RunProgram({SOCCER_GAME_BINARY, "--headless", "--assets", dir.File("none")}, GameEnv(dir), dir);
+  EXPECT_EQ(flag.exitCode, 2);
+  EXPECT_NE(flag.err.find("--assets " + dir.File("none") + ": no such directory"), std::string::npos) << flag.err;
+  auto env = GameEnv(dir);
+  env["SOCCER_ASSETS"] = dir.File("none");
+  const ProcessRun variable = RunProgram({SOCCER_GAME_BINARY, "--headless"}, env, dir);
+  EXPECT_EQ(variable.exitCode, 1);
+  EXPECT_NE(variable.err.find("the assets folder " + dir.File("none") + " does not exist"), std::string::npos)
+      << variable.err;
+  EXPECT_EQ(variable.err.find("settings.json"), std::string::npos) << variable.err;
+}
+
 TEST(EndToEnd, WithoutADisplayTheGamePlaysOneMatchHeadless) {
   test::TempDir dir;
   auto env = GameEnv(dir);

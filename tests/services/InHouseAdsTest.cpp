@@ -27,9 +27,10 @@ class InHouseAdsTest : public ServicesTest {
     s.moregamesAd = "com.orvo.penaltyhero|com.orvo.basketshot||com.orvo.cricketstars";
     return s;
   }
-  /// Runs frames until no download is running, then two more so the waiting routines take their results.
+  /// Runs frames until no download or decoding is running, then two more so the waiting routines take their
+  /// results.
   bool Settle() {
-    const bool idle = RunUntil([&] { return runtime->Find<eng::WebClient>()->running() == 0; });
+    const bool idle = RunUntil([&] { return OrvoInHouseAds::instance->PicturesLoading() == 0; });
     Frames(2);
     return idle;
   }
@@ -80,7 +81,7 @@ TEST_F(InHouseAdsTest, AdsSwitchedOffOrAFailedFetchRequestNoPicture) {
 }
 
 TEST_F(InHouseAdsTest, PicturesThatCannotBeHadLeaveTheSlotsEmpty) {
-  for (const char* mode : {"hugepicture", "garbage", "huge", "error", "down"}) {
+  for (const char* mode : {"hugepicture", "png4096", "garbage", "huge", "error", "down"}) {
     SCOPED_TRACE(mode);
     UseServer(mode);
     runtime.reset();
@@ -94,7 +95,113 @@ TEST_F(InHouseAdsTest, PicturesThatCannotBeHadLeaveTheSlotsEmpty) {
       EXPECT_FALSE((*slot)->sprite) << (*slot)->appId;
     for (const auto& slot : ads.moregamesAdData) EXPECT_FALSE(slot->sprite) << slot->appId;
   }
-  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "hugepicture/orvo/images/icons/com.orvo.basketshot.jpg: picture of 100000 x 100000 pixels exceeds 4096 x 4096"));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "hugepicture/orvo/images/icons/com.orvo.basketshot.jpg: picture of 100000 x 100000 pixels exceeds 2048 x 2048"));
+  // A valid picture far larger than its slot shows is refused by its header, before a pixel is decoded.
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "png4096/orvo/images/icons/com.orvo.basketshot.jpg: picture of 4096 x 4096 pixels exceeds 2048 x 2048"));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "png4096/orvo/images/exitad/com.orvo.streetfootball.jpg: picture of 4096 x 4096 pixels exceeds 2048 x 2048"));
+}
+
+TEST_F(InHouseAdsTest, LargePicturesAreKeptAtTheSizeTheirSlotShows) {
+  UseServer("png2048");
+  OrvoInHouseAds& ads = Build();
+  Publish(AdsOn());
+  ASSERT_TRUE(Settle());
+  struct Case {
+    const std::shared_ptr<InHouseAdsData>* slot;
+    int w, h;
+  };
+  const Case cases[] = {
+      {&ads.bigAdData, 1152, 1152},        // into 2048 x 1152
+      {&ads.bigAdDataPortrait, 1152, 1152},
+      {&ads.smallAdData, 320, 320},        // an icon
+      {&ads.featureAdData, 560, 560},      // into 1400 x 560
+      {&ads.exitAdData, 1152, 1152},
+      {&ads.moregamesAdData.at(1), 320, 320},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((*c.slot)->appId);
+    ASSERT_TRUE((*c.slot)->sprite);
+    EXPECT_EQ((*c.slot)->sprite->texture->width(), c.w);
+    EXPECT_EQ((*c.slot)->sprite->texture->height(), c.h);
+    EXPECT_EQ((*c.slot)->sprite->w, c.w);
+  }
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0) << log.Text(eng::LogLevel::Warning);
+}
+
+TEST_F(InHouseAdsTest, APictureNamedTwiceIsFetchedOnceAndShared) {
+  OrvoInHouseAds& ads = Build();
+  const int before = test::StandInServer().requests();
+  OrvoBasicGameSettingsData s = AdsOn();
+  s.moregamesAd = "com.orvo.goalkeeperpro|com.orvo.basketshot|com.orvo.goalkeeperpro";  // the small ad's icon too
+  Publish(s);
+  EXPECT_EQ(ads.PicturesLoading(), 6u);  // big (two folders), icons of two games, feature, exit
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(test::StandInServer().requests() - before, 6);
+  ASSERT_EQ(ads.moregamesAdData.size(), 3u);
+  ASSERT_TRUE(ads.smallAdData->sprite);
+  EXPECT_EQ(ads.moregamesAdData[0]->sprite, ads.smallAdData->sprite);
+  EXPECT_EQ(ads.moregamesAdData[2]->sprite, ads.smallAdData->sprite);
+  EXPECT_NE(ads.moregamesAdData[1]->sprite, ads.smallAdData->sprite);
+  EXPECT_NE(ads.bigAdData->sprite, ads.bigAdDataPortrait->sprite);
+}
+
+TEST_F(InHouseAdsTest, PicturesBeyondTheMemoryForThemAreRefused) {
+  OrvoInHouseAds& ads = Build();
+  ads.maxHeldPictureBytes = 3u << 20;  // room for one big picture (960 x 540, 2 MiB) and a few icons
+  OrvoBasicGameSettingsData s = AdsOn();
+  s.moregamesAd = "";
+  s.featureAd = s.exitAd = "";
+  Publish(s);
+  ASSERT_TRUE(Settle());
+  EXPECT_NE(!ads.bigAdData->sprite, !ads.bigAdDataPortrait->sprite) << "one of the two fits";
+  EXPECT_TRUE(ads.smallAdData->sprite);
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "MiB, more than 3")) << log.Text(eng::LogLevel::Warning);
+  // The next set-up replaces the pictures: those it replaces do not count against it.
+  log.Clear();
+  Publish(s);
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(ads.smallAdData->sprite);
+  EXPECT_NE(!ads.bigAdData->sprite, !ads.bigAdDataPortrait->sprite);
+}
+
+TEST_F(InHouseAdsTest, OnlyPackageNamesBecomeAdsAndStoreLinks) {
+  OrvoInHouseAds& ads = Build();
+  const int before = test::StandInServer().requests();
+  OrvoBasicGameSettingsData s = AdsOn();
+  s.bigAd = "javascript:alert(1)";
+  s.smallAd = "../../x?y";
+  s.featureAd = "com.orvo.\xE2\x80\xAE" "evil";
+  s.exitAd = "com.orvo.streetfootball";
+  s.moregamesAd = "com.orvo.basketshot|\x1b[2Kfake\r\nerror: forged|com.1bad|com.orvo.cricketstars";
+  Publish(s);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(test::StandInServer().requests() - before, 3);  // the exit ad and two icons
+  EXPECT_EQ(ads.bigAdData->appId, "");
+  EXPECT_EQ(ads.smallAdData->appId, "");
+  EXPECT_EQ(ads.featureAdData->appId, "");
+  ASSERT_EQ(ads.moregamesAdData.size(), 2u);
+  EXPECT_EQ(ads.moregamesAdData[1]->appId, "com.orvo.cricketstars");
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 5) << log.Text(eng::LogLevel::Warning);
+  for (const eng::LogEntry& e : log.entries()) {
+    EXPECT_EQ(e.text.find_first_of("\r\n\x1b"), std::string::npos) << e.text;
+    EXPECT_EQ(e.text.find("\xE2\x80\xAE"), std::string::npos) << e.text;
+  }
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "moregamesAd \"\\x1B[2Kfake\\x0D\\x0Aerror: forged\" is not a package name"));
+
+  const std::pair<const char*, const char*> links[] = {
+      {"com.orvo.penaltyhero", "https://play.example.com/store/apps/details?id=com.orvo.penaltyhero"},
+      {"Com.Orvo_2.x9", "https://play.example.com/store/apps/details?id=Com.Orvo_2.x9"},
+      {"javascript:alert(1)", ""},
+      {"../../x?y", ""},
+      {"com.orvo.\xE2\x80\xAE" "evil", ""},
+      {"com..orvo", ""},
+      {"com.orvo.", ""},
+      {"_com.orvo", ""},
+      {"com.9orvo", ""},
+      {"com.orvo game", ""},
+      {"", ""},
+  };
+  for (const auto& [id, link] : links) EXPECT_EQ(OrvoInHouseAds::StoreLink(id), link) << id;
 }
 
 TEST_F(InHouseAdsTest, AWithCompletionFailureToastsAndEmptiesTheSlotAndAnIdentifierStaysOneFileName) {

@@ -54,6 +54,12 @@ TEST(OrvoBridgeTest, RateAndTheChannelOpenTheirPagesAndAPictureBecomesAFreshCent
   EXPECT_EQ(sprite->h, 2);
   EXPECT_EQ(sprite->pivot, glm::vec2(0.5f));
   EXPECT_EQ(sprite->texture->rgba(), picture.rgba());
+  // A downloaded picture nobody else changes is shared, not copied (it may be tens of megabytes).
+  auto downloaded = std::make_shared<eng::Texture2D>(4, 4);
+  auto shared = OrvoBridge::ConvertTextureToSprite(downloaded);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->texture, downloaded);
+  EXPECT_EQ(shared->w, 4);
 }
 
 }  // namespace

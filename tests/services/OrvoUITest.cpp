@@ -62,6 +62,18 @@ TEST_F(OrvoUITest, MoreGamesShowsOneCellPerListedGameAndTheCellsOpenTheirStorePa
   EXPECT_FALSE(Shown(ui->rectMoreGamesL));
 }
 
+TEST_F(OrvoUITest, ACellWhoseIdentifierIsNoPackageNameOpensNothing) {
+  Icons(3, 3);
+  const char* bad[] = {"javascript:alert(1)", "../../x?y", "com.orvo.\xE2\x80\xAE" "evil"};
+  for (int i = 0; i < 3; ++i) ads->moregamesAdData[i]->appId = bad[i];
+  OrvoBridge::ShowMoreGames();
+  for (int i = 0; i < 3; ++i) {
+    ui->listOfMoreGames[i].btnDownload->Click();
+    ui->listOfMoreGames[i].img->gameObject().GetComponent<eng::Button>()->Click();
+  }
+  EXPECT_TRUE(eng::Application::OpenedUrls().empty()) << eng::Application::OpenedUrls()[0];
+}
+
 TEST_F(OrvoUITest, WithoutPicturesTheDeveloperPageOpensAndNothingShows) {
   for (int listed : {0, 4}) {
     eng::Application::ClearOpened();

@@ -4,12 +4,14 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <stb/stb_image_write.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -89,6 +91,55 @@ std::string PictureHeaderOnly(int w, int h) {
   return png;
 }
 
+std::string LargePicture(int w, int h) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  auto be32 = [](std::string& out, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xff);
+  };
+  auto chunk = [&](const char* type, const std::string& data) {
+    be32(png, static_cast<std::uint32_t>(data.size()));
+    const std::string body = type + data;
+    png += body;
+    be32(png, static_cast<std::uint32_t>(
+                  crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  };
+  std::string header;
+  be32(header, static_cast<std::uint32_t>(w));
+  be32(header, static_cast<std::uint32_t>(h));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, no interlace
+  chunk("IHDR", header);
+  // The first row is a gradient; every later row repeats it ("up" filter of zeros), so the file stays small.
+  std::vector<unsigned char> first(1 + static_cast<size_t>(w) * 4), same(1 + static_cast<size_t>(w) * 4, 0);
+  first[0] = 0;
+  for (int x = 0; x < w; ++x) {
+    unsigned char* p = &first[1 + static_cast<size_t>(x) * 4];
+    p[0] = static_cast<unsigned char>(x * 255 / std::max(1, w - 1));
+    p[1] = 128;
+    p[2] = static_cast<unsigned char>(255 - p[0]);
+    p[3] = 255;
+  }
+  same[0] = 2;
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string data;
+  std::vector<unsigned char> out(1 << 16);
+  auto feed = [&](std::vector<unsigned char>& row, int flush) {
+    z.next_in = row.data();
+    z.avail_in = static_cast<uInt>(row.size());
+    do {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      deflate(&z, flush);
+      data.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+  };
+  for (int y = 0; y < h; ++y) feed(y == 0 ? first : same, y + 1 == h ? Z_FINISH : Z_NO_FLUSH);
+  deflateEnd(&z);
+  chunk("IDAT", data);
+  chunk("IEND", "");
+  return png;
+}
+
 struct Server::Impl {
   httplib::Server http;
   std::thread thread;
@@ -102,6 +153,15 @@ struct Server::Impl {
   std::vector<std::string> knownIds;
   std::string privacyPage, termsPage;
   const std::string hugeBlock = std::string(64 * 1024, 'x');  // a member, so it outlives every answer
+  std::mutex largeMutex;
+  std::map<int, std::string> largePictures;  // by side, drawn at the first request
+
+  const std::string& Large(int side) {
+    std::lock_guard lock(largeMutex);
+    std::string& png = largePictures[side];
+    if (png.empty()) png = LargePicture(side, side);
+    return png;
+  }
 
   void Hold(httplib::Response& res) {
     // Checks for the end often, so a stop never waits for a held answer.
@@ -124,7 +184,8 @@ struct Server::Impl {
 
   /// Answers a bad mode; false when the mode leaves this request alone.
   bool BadAnswer(const std::string& mode, bool picture, httplib::Response& res) {
-    if (mode.empty() || (mode == "hugepicture" && !picture)) return false;
+    const bool pictureMode = mode == "hugepicture" || mode.starts_with("png");
+    if (mode.empty() || (pictureMode && !picture)) return false;
     if (mode == "slow") {
       Hold(res);
     } else if (mode == "garbage") {
@@ -136,6 +197,8 @@ struct Server::Impl {
       res.set_content("Internal Server Error", "text/plain");
     } else if (mode == "hugepicture") {
       res.set_content(PictureHeaderOnly(100000, 100000), "image/jpeg");
+    } else if (mode.starts_with("png")) {
+      res.set_content(Large(std::stoi(mode.substr(3))), "image/png");
     } else {
       res.status = 404;
       res.set_content("Not Found", "text/plain");
@@ -166,7 +229,7 @@ struct Server::Impl {
 
   void Routes() {
     Redirects();
-    const std::string prefix = R"(/(?:(slow|garbage|huge|error|hugepicture)/)?orvo/)";
+    const std::string prefix = R"(/(?:(slow|garbage|huge|error|hugepicture|png4096|png2048)/)?orvo/)";
     http.Post(prefix + R"(getgamesettings\.php)", [this](const httplib::Request& req, httplib::Response& res) {
       ++requests;
       if (BadAnswer(req.matches[1], false, res)) return;

@@ -6,6 +6,7 @@
 //   /huge/...        streams 50 MB without a declared length
 //   /error/...       answers 500 Internal Server Error
 //   /hugepicture/... pictures claim 100000 x 100000 pixels (scripts answer normally)
+//   /png4096/...     pictures are valid 4096 x 4096 PNGs of about 60 KB (/png2048/: 2048 x 2048)
 //   /redirect/N/...  redirects N times (to /redirect/N-1/..., the last one to /...)
 //   /redirectaway/... redirects to a file:// address, which a client must refuse
 // Normal addresses: /orvo/getgamesettings.php, /orvo/getmoregames.php, /orvo/images/<folder>/<id>.jpg,
@@ -50,6 +51,8 @@ class Server {
 
 /// A JPEG picture of w x h pixels drawn from the seed (the same seed gives the same picture).
 std::string DrawPicture(const std::string& seed, int w, int h);
+/// A valid RGBA PNG of w x h pixels (a gradient repeated on every row) that packs small.
+std::string LargePicture(int w, int h);
 /// The head of a PNG file claiming w x h pixels, with no pixel data worth decoding.
 std::string PictureHeaderOnly(int w, int h);
 

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/Log.h"
 
 namespace eng {
 
@@ -75,7 +76,8 @@ std::string Assets::ReadFile(const std::string& path, std::size_t maxBytes) {
 }
 
 std::string Assets::Describe(const std::string& file, const ParseError& error) {
-  return file + ": " + error.what();
+  // The fault quotes the file (a key, a value): outside text, escaped and cut like any other.
+  return file + ": " + LogSafe(error.what(), 300);
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // Main thread only, like the rest of the engine.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ void LogWarning(std::string_view text);
 void LogError(std::string_view text);
 /// Writes a line at the given level.
 void LogAt(LogLevel level, std::string_view text);
+
+/// Text from outside the game (a server's answer, an address, an identifier, a file's key) made fit for one log
+/// line: control characters, DEL and the Unicode controls that reorder or hide text are shown as \xNN (\u{NNNN}
+/// for the Unicode ones), and text beyond maxBytes is cut at a character boundary with "... (N bytes)" after it.
+std::string LogSafe(std::string_view outside, std::size_t maxBytes = 200);
 
 /// Chooses which levels are echoed to standard error (default: warnings and errors; info too when verbose).
 void SetLogEcho(bool info, bool warnings, bool errors);

@@ -127,7 +127,7 @@ int Settings::GetInt(std::string_view key, int fallback, int lo, int hi) {
   const auto found = table.find(key);
   if (found == table.end()) return fallback;
   const Entry& entry = found->second;
-  const std::string where = std::string(key) + " = \"" + entry.value + "\" from " + entry.source;
+  const std::string where = std::string(key) + " = \"" + LogSafe(entry.value, 80) + "\" from " + entry.source;
   int value = 0;
   if (!ParseInt(entry.value, value)) {
     LogWarning("settings: " + where + " is not a whole number from " + std::to_string(lo) + " to " +

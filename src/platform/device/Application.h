@@ -15,6 +15,9 @@ class Application {
   static std::string identifier();
   static std::string version();
   static std::string productName();
+  /// True for a package name: dot-separated segments of letters, digits and underscores, each starting with a
+  /// letter ("com.orvo.worldsoccer"), at most 255 characters.
+  static bool IsPackageName(std::string_view name);
 
   /// Opens an http or https address (anything else is refused with a warning, never handed to the system).
   /// Returns whether it was handed on. Every address handed on is recorded.

@@ -2,8 +2,11 @@
 #include "platform/net/Picture.h"
 
 #include <stb_image.h>
+#include <stb_image_resize.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -119,12 +122,45 @@ std::shared_ptr<Texture2D> DecodePicture(const std::vector<std::uint8_t>& bytes,
     return nullptr;
   }
   if (!JpegTablesDefined(bytes, error)) return nullptr;
-  auto texture = Texture2D::LoadImage(bytes);
-  if (!texture || texture->width() != w || texture->height() != h) {
-    error = "not a readable picture";
+  int dw = 0, dh = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &dw, &dh, &channels, 4);
+  if (!pixels || dw != w || dh != h) {
+    const char* why = stbi_failure_reason();
+    error = std::string("not a readable picture (") + (pixels ? "its size changed" : why ? why : "unknown") + ")";
+    stbi_image_free(pixels);
     return nullptr;
   }
-  return texture;
+  const auto [ow, oh] = FitSize(w, h, limits.fitWidth, limits.fitHeight);
+  const size_t row = static_cast<size_t>(ow) * 4;
+  std::vector<std::uint8_t> rgba(row * static_cast<size_t>(oh));
+  if (ow != w || oh != h) {
+    if (!stbir_resize_uint8(pixels, w, h, 0, rgba.data(), ow, oh, 0, 4)) {
+      stbi_image_free(pixels);
+      error = "cannot scale the picture down to " + std::to_string(ow) + " x " + std::to_string(oh);
+      return nullptr;
+    }
+    // Encoded images store the top row first; textures keep the bottom row first.
+    std::vector<std::uint8_t> swap(row);
+    for (int y = 0; y < oh / 2; ++y) {
+      std::uint8_t* a = &rgba[static_cast<size_t>(y) * row];
+      std::uint8_t* b = &rgba[static_cast<size_t>(oh - 1 - y) * row];
+      std::memcpy(swap.data(), a, row);
+      std::memcpy(a, b, row);
+      std::memcpy(b, swap.data(), row);
+    }
+  } else {
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&rgba[static_cast<size_t>(h - 1 - y) * row], pixels + static_cast<size_t>(y) * row, row);
+  }
+  stbi_image_free(pixels);
+  return std::make_shared<Texture2D>(ow, oh, std::move(rgba));
+}
+
+std::pair<int, int> FitSize(int w, int h, int fitWidth, int fitHeight) {
+  if (fitWidth <= 0 || fitHeight <= 0 || (w <= fitWidth && h <= fitHeight)) return {w, h};
+  const double scale = std::min(static_cast<double>(fitWidth) / w, static_cast<double>(fitHeight) / h);
+  return {std::clamp(static_cast<int>(std::lround(w * scale)), 1, fitWidth),
+          std::clamp(static_cast<int>(std::lround(h * scale)), 1, fitHeight)};
 }
 
 }  // namespace eng

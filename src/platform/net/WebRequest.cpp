@@ -7,6 +7,7 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
 
@@ -146,8 +147,8 @@ WebClient::~WebClient() {
 }
 
 void WebClient::Start(const std::shared_ptr<WebRequest>& r) {
-  if (!IsWebAddress(r->url_)) {
-    FailAtOnce(*r, "Unsupported address (only http and https): " + r->url_.substr(0, 200));
+  if (const std::string fault = WebAddressFault(r->url_); !fault.empty()) {
+    FailAtOnce(*r, "Address refused (" + fault + "): " + LogSafe(r->url_));
     return;
   }
   CURL* easy = curl_easy_init();
@@ -237,11 +238,11 @@ void WebClient::WaitForActivity(int maxMs) {
   Pump();
 }
 
-std::string EncodePathSegment(std::string_view segment) {
+std::string PercentEncode(std::string_view text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
-  out.reserve(segment.size());
-  for (unsigned char c : segment) {
+  out.reserve(text.size());
+  for (unsigned char c : text) {
     if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
       out += static_cast<char>(c);
     } else {
@@ -250,10 +251,24 @@ std::string EncodePathSegment(std::string_view segment) {
       out += hex[c & 15];
     }
   }
+  return out;
+}
+
+std::string EncodePathSegment(std::string_view segment) {
+  std::string out = PercentEncode(segment);
   // "." and ".." are folder steps even when left as they are.
   if (out == ".") return "%2E";
   if (out == "..") return "%2E%2E";
   return out;
+}
+
+std::string WebAddressFault(std::string_view url) {
+  if (url.size() > kMaxWebAddress)
+    return "an address of " + std::to_string(url.size()) + " characters, more than " + std::to_string(kMaxWebAddress);
+  if (IsWebAddress(url)) return {};
+  for (unsigned char c : url)
+    if (c <= ' ' || c == 0x7f) return "a space or control character in the address";
+  return "not an http or https address";
 }
 
 bool IsWebAddress(std::string_view url) {

@@ -44,11 +44,14 @@ class WebRequest {
   /// The HTTP status (0 when no answer arrived).
   long responseCode() const { return responseCode_; }
   /// Empty on success; otherwise one line such as "Cannot connect to destination host", "Request timeout",
-  /// "HTTP/1.1 404 Not Found", "More than 3 redirects" or "Response body exceeds 8388608 bytes".
+  /// "HTTP/1.1 404 Not Found", "More than 3 redirects", "Response body exceeds 8388608 bytes" or "Address refused
+  /// (not an http or https address): ftp://..." (an address quoted escaped and cut, see LogSafe).
   const std::string& error() const { return error_; }
   /// The answer body (also kept for error statuses).
   const std::vector<std::uint8_t>& data() const { return body_; }
   std::string text() const { return std::string(body_.begin(), body_.end()); }
+  /// Moves the answer body out (data() is empty afterwards), so a large one is never copied.
+  std::vector<std::uint8_t> TakeData() { return std::move(body_); }
   const std::string& url() const { return url_; }
 
  private:
@@ -95,10 +98,19 @@ class WebClient final : public System {
   std::vector<std::shared_ptr<WebRequest>> active_;
 };
 
+/// Percent-encodes everything but letters, digits and "-._~" (a query value or a path segment).
+std::string PercentEncode(std::string_view text);
 /// Percent-encodes one path segment (everything but letters, digits and "-._~"), so an identifier taken from a
 /// server answer cannot add folders, queries or fragments to an address.
 std::string EncodePathSegment(std::string_view segment);
 /// True for an absolute http:// or https:// address with a host.
 bool IsWebAddress(std::string_view url);
+
+/// Longest address requested or opened, characters.
+constexpr std::size_t kMaxWebAddress = 2048;
+/// Why an address is not requested or opened ("an address of 2118 characters, more than 2048", "not an http or
+/// https address", "a space or control character in the address"); empty when it is a web address of at most
+/// kMaxWebAddress characters.
+std::string WebAddressFault(std::string_view url);
 
 }  // namespace eng

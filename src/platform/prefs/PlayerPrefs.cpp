@@ -28,6 +28,17 @@ namespace {
 constexpr const char* kFileName = "profile.sqlite";
 constexpr const char* kMemory = ":memory:";
 
+// The integrity check names every damaged page on a line of its own; the log gets the first few on one line.
+std::string OneLine(const std::vector<std::string>& rows) {
+  std::string joined;
+  for (const std::string& row : rows) {
+    if (!joined.empty()) joined += "; ";
+    for (const char c : row) joined += c == '\n' || c == '\r' ? ' ' : c;
+    if (joined.size() > 300) break;
+  }
+  return LogSafe(joined, 300);
+}
+
 std::uint64_t g_commits = 0;
 
 int CountCommit(void*) {
@@ -418,7 +429,7 @@ class Store {
       code = Rows("PRAGMA quick_check", &check);
       if (code != SQLITE_OK) return fail(code);
       if (check != std::vector<std::string>{"ok"})
-        return fail(SQLITE_CORRUPT, "integrity check: " + (check.empty() ? std::string("no answer") : check.front()));
+        return fail(SQLITE_CORRUPT, "integrity check: " + (check.empty() ? std::string("no answer") : OneLine(check)));
     }
     const struct {
       sqlite3_stmt** statement;

@@ -25,6 +25,13 @@ Texture2D::Texture2D(int w, int h) : width_(std::max(0, w)), height_(std::max(0,
   rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
 }
 
+Texture2D::Texture2D(int w, int h, std::vector<std::uint8_t> rgba) {
+  if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return;
+  width_ = w;
+  height_ = h;
+  rgba_ = std::move(rgba);
+}
+
 void Texture2D::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   std::uint8_t* p = &rgba_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];

@@ -18,6 +18,9 @@ class Texture2D {
  public:
   /// A texture of w x h transparent black pixels (negative sizes read as 0).
   Texture2D(int w, int h);
+  /// A texture that takes over w x h pixels already laid out as rgba() is (rows from the bottom, 4 bytes each),
+  /// without copying them; pixels of another size make an empty texture.
+  Texture2D(int w, int h, std::vector<std::uint8_t> rgba);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -99,6 +99,22 @@ TEST_F(SettingsTest, MalformedUserFileIsReportedOnceAndSkipped) {
   }
 }
 
+TEST_F(SettingsTest, AKeyQuotedInTheFaultStaysOnOneLineOfBoundedLength) {
+  const std::string files[] = {
+      R"({"a\r\nerror: forged line\u001b[2K": {"b": 1}})",
+      R"({")" + std::string(5000, 'k') + R"(": [1]})",
+  };
+  for (const std::string& text : files) {
+    log.Clear();
+    data.Write("settings.json", text);
+    Settings::Load(assets.path(), data.path(), {});
+    ASSERT_EQ(log.Count(eng::LogLevel::Error), 1) << log.Text(eng::LogLevel::Error);
+    const std::string& line = log.entries().back().text;
+    EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
+    EXPECT_LT(line.size(), 600u) << line;
+  }
+}
+
 // Files no settings file should ever be: each is refused unread with one line, and the game goes on with
 // the shipped settings.
 TEST_F(SettingsTest, OversizedOrStrangeUserFilesAreRefusedUnread) {
@@ -148,6 +164,12 @@ TEST_F(SettingsTest, RangedNumbersAreKeptInRangeNamingTheKeyAndItsSource) {
   EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "retries = \"-4\" from --set"));
   EXPECT_EQ(Settings::GetInt("missing", 7, 0, 5), 7) << "an absent key is the caller's own default";
   EXPECT_EQ(log.Count(eng::LogLevel::Warning), 3);
+  // A value is quoted in part: a file of one long value does not make a line of a megabyte.
+  data.Write("settings.json", "{\"matchMinutes\": \"" + std::string(100000, '9') + "x\"}");
+  Settings::Load(assets.path(), data.path(), {});
+  EXPECT_EQ(Settings::GetInt("matchMinutes", 3, 0, 90), 3);
+  EXPECT_LT(log.entries().back().text.size(), 400u);
+  EXPECT_NE(log.entries().back().text.find("... (100001 bytes)"), std::string::npos) << log.entries().back().text;
 }
 
 TEST_F(SettingsTest, ShippedFileMustBeThereAndWellFormed) {

@@ -1,8 +1,14 @@
 // Picture decoding and its limits, on pictures drawn by the stand-in server's generator.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <memory>
+
 #include "app/server/StandInServer.h"
+#include "platform/core/Runtime.h"
 #include "platform/net/Picture.h"
+#include "platform/net/PictureDecoder.h"
 
 namespace {
 
@@ -36,6 +42,68 @@ TEST(DecodePicture, AGoodPictureDecodesAndEveryFaultIsRefusedWithAReason) {
     EXPECT_FALSE(eng::DecodePicture(c.bytes, error, c.limits)) << c.reason;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
+}
+
+TEST(DecodePicture, ALargerPictureIsScaledDownToItsFitAndKeepsItsShapeAndItsTop) {
+  const std::pair<std::array<int, 4>, std::pair<int, int>> sizes[] = {
+      {{4096, 4096, 320, 320}, {320, 320}},   {{2048, 2048, 2048, 1152}, {1152, 1152}},
+      {{1920, 1080, 1152, 2048}, {1152, 648}}, {{100, 50, 320, 320}, {100, 50}},
+      {{5000, 1, 320, 320}, {320, 1}},         {{640, 480, 0, 0}, {640, 480}},
+  };
+  for (const auto& [in, out] : sizes)
+    EXPECT_EQ(eng::FitSize(in[0], in[1], in[2], in[3]), out) << in[0] << " x " << in[1] << " into " << in[2];
+
+  const auto bytes = Bytes(standin::DrawPicture("bigadlandscape/a", 96, 64));
+  std::string error;
+  auto full = eng::DecodePicture(bytes, error);
+  eng::PictureLimits fit;
+  fit.fitWidth = 24;
+  fit.fitHeight = 24;
+  auto small = eng::DecodePicture(bytes, error, fit);
+  ASSERT_TRUE(full && small) << error;
+  EXPECT_EQ(small->width(), 24);
+  EXPECT_EQ(small->height(), 16);
+  // The colour changes from the top of the picture to its bottom: the scaled one has them the same way up.
+  for (const auto& [fullY, smallY] : {std::pair{63, 15}, std::pair{0, 0}}) {
+    const eng::Color a = full->GetPixel(2, fullY), b = small->GetPixel(0, smallY);
+    EXPECT_NEAR(a.r, b.r, 0.12f) << fullY;
+    EXPECT_NEAR(a.g, b.g, 0.12f) << fullY;
+    EXPECT_NEAR(a.b, b.b, 0.12f) << fullY;
+  }
+  const eng::Color top = full->GetPixel(2, 63), bottom = full->GetPixel(2, 0);
+  EXPECT_GT(std::abs(top.r - bottom.r) + std::abs(top.g - bottom.g) + std::abs(top.b - bottom.b), 0.3f);
+}
+
+TEST(PictureDecoder, PicturesDecodeOffTheFrameAndAreHandedOverAtTheStartOfOne) {
+  eng::LogCapture log;
+  auto runtime = std::make_unique<eng::Runtime>();
+  eng::PictureLimits limits;
+  limits.fitWidth = limits.fitHeight = 32;
+  auto good = eng::PictureDecoder::Decode(Bytes(standin::DrawPicture("icons/a", 64, 64)), limits);
+  auto bad = eng::PictureDecoder::Decode(Bytes(standin::PictureHeaderOnly(5000, 5000)), limits);
+  EXPECT_FALSE(good->isDone()) << "never decoded where it was asked for";
+  auto& decoder = *runtime->Find<eng::PictureDecoder>();
+  EXPECT_EQ(decoder.running(), 2);
+  for (int i = 0; i < 500 && !(good->isDone() && bad->isDone()); ++i) {
+    decoder.WaitForActivity(20);
+    runtime->Frame(1.0f / 60.0f);
+  }
+  ASSERT_TRUE(good->isDone() && bad->isDone());
+  ASSERT_TRUE(good->texture()) << good->error();
+  EXPECT_EQ(good->texture()->width(), 32);
+  EXPECT_FALSE(bad->texture());
+  EXPECT_NE(bad->error().find("5000 x 5000 pixels exceeds 4096 x 4096"), std::string::npos) << bad->error();
+  EXPECT_EQ(decoder.running(), 0);
+
+  // A job the runtime does not live to hand over ends as aborted; without a runtime nothing starts.
+  auto pending = eng::PictureDecoder::Decode(Bytes(standin::DrawPicture("icons/b", 64, 64)), limits);
+  runtime.reset();
+  EXPECT_TRUE(pending->isDone());
+  EXPECT_EQ(pending->error(), "Decoding aborted");
+  auto orphan = eng::PictureDecoder::Decode({1, 2, 3}, limits);
+  EXPECT_TRUE(orphan->isDone());
+  EXPECT_FALSE(orphan->texture());
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "app/server/StandInServer.h"
 #include "platform/core/Runtime.h"
+#include "platform/net/PictureDecoder.h"
 #include "platform/net/WebRequest.h"
 
 namespace test {
@@ -71,13 +72,14 @@ inline std::string DeadFolder() {
 }
 
 /// Runs frames of 1/60 s until done() holds, at most maxFrames (generous: a loaded machine answers slowly);
-/// between frames it waits a little for network activity, so a fast headless loop does not run out of frames
+/// between frames it waits a little for network activity and for pictures being decoded, so a fast headless loop does not run out of frames
 /// before the answer arrives.
 inline bool RunUntil(eng::Runtime& rt, const std::function<bool()>& done, int maxFrames = 12000) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     rt.Frame(1.0f / 60.0f);
     if (auto* web = rt.Find<eng::WebClient>()) web->WaitForActivity(20);
+    if (auto* pictures = rt.Find<eng::PictureDecoder>()) pictures->WaitForActivity(20);
   }
   return done();
 }

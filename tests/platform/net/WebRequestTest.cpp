@@ -121,13 +121,27 @@ TEST_F(WebRequestTest, RedirectsAreFollowedUpToTheLimitAndOnlyToTheWeb) {
   EXPECT_EQ(Finish(WebRequest::Get(base + "/redirect/1/" + picture))->error(), "More than 0 redirects");
 }
 
-TEST_F(WebRequestTest, OnlyHttpAndHttpsAddressesAreFetched) {
-  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "", "http://",
-                          "http:///path", "javascript:alert(1)", "http://127.0.0.1/a b"}) {
+TEST_F(WebRequestTest, OnlyHttpAndHttpsAddressesAreFetchedAndTheRefusalSaysWhy) {
+  const std::string tooLong = "https://example.com/" + std::string(2098, 'a');  // 2118 characters
+  const std::pair<std::string, const char*> cases[] = {
+      {"file:///etc/passwd", "not an http or https address"},
+      {"ftp://127.0.0.1/x", "not an http or https address"},
+      {"gopher://127.0.0.1/", "not an http or https address"},
+      {"", "not an http or https address"},
+      {"http://", "not an http or https address"},
+      {"http:///path", "not an http or https address"},
+      {"javascript:alert(1)", "not an http or https address"},
+      {"http://127.0.0.1/a b", "a space or control character"},
+      {"http://127.0.0.1/a\r\nerror: forged", "a space or control character"},
+      {tooLong, "an address of 2118 characters, more than 2048"},
+  };
+  for (const auto& [url, reason] : cases) {
     auto r = WebRequest::Get(url);
     EXPECT_TRUE(r->isDone()) << url;  // refused before anything starts
     EXPECT_EQ(r->result(), WebResult::ConnectionError) << url;
-    EXPECT_NE(r->error().find("only http and https"), std::string::npos) << url << ": " << r->error();
+    EXPECT_NE(r->error().find(reason), std::string::npos) << url << ": " << r->error();
+    EXPECT_EQ(r->error().find_first_of("\r\n"), std::string::npos) << r->error();
+    EXPECT_LT(r->error().size(), 300u) << "the address is quoted in part";
   }
   EXPECT_TRUE(eng::IsWebAddress("HTTPS://Example.com/x"));
 }

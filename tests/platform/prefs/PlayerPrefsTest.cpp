@@ -218,6 +218,12 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideAndTheStoreStartsFromDefaults) {
          ASSERT_GT(std::filesystem::file_size(file), 3 * 4096u);
          Patch(file, 4096, std::string(2 * 4096, '\x5a'));
        }},
+      {"the cells of a page written over (the integrity check lists the damage over several lines)",
+       [](const std::string& dataDir, const std::string& file) {
+         MakeProfile(dataDir);
+         ASSERT_GT(std::filesystem::file_size(file), 3 * 4096u);
+         Patch(file, 2 * 4096 + 2000, std::string(2000, '\x5a'));
+       }},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,6 +240,10 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideAndTheStoreStartsFromDefaults) {
     const std::string line = log.entries().back().text;
     EXPECT_NE(line.find(file + " "), std::string::npos) << line;
     EXPECT_NE(line.find(aside), std::string::npos) << line;
+    // One line, written as one: not a list of damaged pages with its line breaks escaped.
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    EXPECT_EQ(line.find("\\x0A"), std::string::npos) << line;
+    EXPECT_LT(line.size(), 1000u) << line;
     EXPECT_TRUE(std::filesystem::exists(aside));
 
     EXPECT_EQ(PlayerPrefs::GetInt("Level", 1), 1);
