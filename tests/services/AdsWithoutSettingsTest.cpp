@@ -56,7 +56,7 @@ TEST_F(AdsWithoutSettingsTest, NoSettingsNoAdsAndSettingsThatSwitchThemOnBringTh
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = 3});
+    runtime = std::make_unique<eng::Runtime>(eng::RuntimeConfig{.seed = 3, .logicStep = 0.0f});
     c.services(*runtime);
     WithCountry("Brazil");
     MenuHandOver::mode = 1;

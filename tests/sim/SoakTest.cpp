@@ -31,9 +31,6 @@ TEST_P(Soak, FullMatchesStaySound) {
     setup.difficulty = difficulty;
     setup.clockSeconds = 60;
     setup.hashEvery = 1 << 30;
-    // The ball can still settle on a player's head for longer than the simulator's bound before it rolls off;
-    // the soak holds every match to the bound it has always had.
-    setup.limits.unplayableSeconds = 30.0f;
     MatchRun run(setup);
     run.runtime().SetReverseUpdateOrder(group % 2 == 1);
     const MatchResult r = run.Run();
