@@ -217,6 +217,7 @@ void BuildPages(eng::Runtime& rt, SceneObject& canvas, FootballMini& mini) {
 
   mini.textTimer = text("textTimer");
   mini.textGoal = text("textGoal");
+  mini.textLevel = text("textLevel");
   mini.buttonPause = button("buttonPause");
   mini.helpDraw = object("helpDraw");
   mini.goalFlyer = object("goalFlyer");
@@ -361,8 +362,11 @@ void BuildFootballMiniScene(eng::Runtime& rt) {
   path.points = {&spot, &middle, &end};
   eng::Ref<eng::BezierSpline> pathRef = &path;
   mini.soccerBallTemplate = [pathRef](eng::Runtime& runtime) -> SceneObject& { return BuildBall(runtime, pathRef); };
-  SceneObject& marker = Object(rt, "targetPont", {0.0f, 3.0f, 0.0f});
-  AddRenderer(marker, eng::Shape::Sphere, glm::vec3(0.25f), Color{1.0f, 0.9f, 0.2f, 0.6f}).castShadow = false;
+  // The finger's marker: a flat ring on the grass under the finger, shown only while a shot is drawn (a sphere
+  // in the air would look like a second ball and stand off the fingertip).
+  SceneObject& marker = Object(rt, "targetPont", {0.0f, 0.03f, 0.0f});
+  AddRenderer(marker, eng::Shape::Disc, {0.7f, 0.01f, 0.7f}, Color{1.0f, 0.9f, 0.2f, 0.7f}).castShadow = false;
+  marker.SetActive(false);
   mini.targetPont = &marker;
 
   // The kicker, his mark and the end of his run-up.
