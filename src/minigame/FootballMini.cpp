@@ -224,7 +224,10 @@ void FootballMini::HandleSwipe() {
 
 glm::vec3 FootballMini::GetBestMiddlePoint(const glm::vec3& release) const {
   const eng::SceneObject* ballObject = soccerBall ? soccerBall.get() : pointToLoadBall.get();
-  const glm::vec3 ball = ballObject ? ballObject->transform().position() : glm::vec3(0.0f);
+  return BestMiddlePoint(points, ballObject ? ballObject->transform().position() : glm::vec3(0.0f), release);
+}
+
+glm::vec3 FootballMini::BestMiddlePoint(const std::vector<glm::vec3>& points, const glm::vec3& ball, const glm::vec3& release) {
   const glm::vec2 from{ball.x, ball.z};
   const glm::vec2 line = glm::vec2(release.x, release.z) - from;
   const float length = glm::length(line);

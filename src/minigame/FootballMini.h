@@ -72,6 +72,8 @@ class FootballMini : public eng::Component {
   /// (a quarter to two thirds of the way from the ball), the first that lies farthest to the side of the line
   /// from the ball to the release; with none there, the middle of that line. Height 3 either way.
   glm::vec3 GetBestMiddlePoint(const glm::vec3& release) const;
+  /// The same choice for drag points from a ball at `ball` (world positions; only x and z count).
+  static glm::vec3 BestMiddlePoint(const std::vector<glm::vec3>& points, const glm::vec3& ball, const glm::vec3& release);
   void OnGoal(eng::SceneObject& obj);
   void OnHitACollider();
   void OnCompleteBallTravel();

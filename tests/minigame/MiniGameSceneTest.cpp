@@ -227,6 +227,70 @@ TEST_F(MiniFixture, BallsUsedCountsTheKickedBallsEvenWhenTheGoalComesAfterTheCur
   }
 }
 
+TEST_F(MiniFixture, TheWidestCurveKeepsTheBallInViewAndTheMarkerLiesUnderTheFinger) {
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1280, 720}, Size{720, 1280}, Size{1080, 2340}}) {
+    for (const float side : {-1.0f, 1.0f}) {
+      SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + (side < 0 ? ", to the left" : ", to the right"));
+      Open(1);
+      eng::Screen::SetSize(size.w, size.h);
+      Frames(1);
+      ClearDummies(level());
+      CloseTargetPage();
+      UntilBall();
+      EXPECT_FALSE(mini().targetPont->activeSelf()) << "no marker before the finger is down";
+      // Out to the edge of the drawing view, level with the middle of the shot, then into the goal.
+      const float w = static_cast<float>(size.w);
+      const glm::vec2 middle = ScreenOf({0.0f, 0.0f, 10.0f});
+      const glm::vec3 out = GroundAt({side < 0 ? 0.02f * w : 0.98f * w, middle.y});
+      const std::vector<glm::vec3> drag = {{0.0f, 0.0f, 1.0f}, out, {-side * 1.5f, 0.0f, 21.0f}};
+      auto& input = runtime->Get<eng::InputSystem>();
+      input.PushPointer(0, ScreenOf(drag[0]), true);
+      Frames(1);
+      float worstMarker = 0.0f;  // pixels between the marker and the fingertip
+      for (size_t leg = 1; leg < drag.size(); ++leg) {
+        for (int i = 1; i <= 8; ++i) {
+          const glm::vec2 finger = ScreenOf(glm::mix(drag[leg - 1], drag[leg], static_cast<float>(i) / 8.0f));
+          input.PushPointerMove(0, finger);
+          Frames(1);
+          EXPECT_TRUE(mini().targetPont->activeSelf());
+          worstMarker = std::max(worstMarker, glm::distance(ScreenOf(mini().targetPont->transform().position()), finger));
+        }
+      }
+      EXPECT_LT(worstMarker, 3.0f);
+      input.PushPointer(0, ScreenOf(drag.back()), false);
+      Frames(1);
+      EXPECT_FALSE(mini().targetPont->activeSelf()) << "the marker goes with the finger";
+      ASSERT_FALSE(mini().allowSwipe);
+      EXPECT_GT(std::abs(mini().middlePointBezier->transform().position().x), 3.0f) << "a wide curve";
+
+      eng::SceneObject& ball = *mini().soccerBall;
+      auto* follower = ball.GetComponent<eng::PathFollower>();
+      bool flew = false;
+      glm::vec2 lowest{0.0f, 1e9f}, highest{0.0f, -1e9f};
+      float left = 1e9f, right = -1e9f;
+      ASSERT_TRUE(Until([&] {
+        if (follower->enabled()) {
+          flew = true;
+          const glm::vec2 p = ScreenOf(ball.transform().position());
+          left = std::min(left, p.x);
+          right = std::max(right, p.x);
+          if (p.y < lowest.y) lowest = p;
+          if (p.y > highest.y) highest = p;
+        }
+        return flew && !follower->enabled();
+      }, 10.0f));
+      const float r = 0.01f * static_cast<float>(std::min(size.w, size.h));  // a little room for the ball itself
+      EXPECT_GT(left, r);
+      EXPECT_LT(right, w - r);
+      EXPECT_GT(lowest.y, 0.0f);
+      EXPECT_LT(highest.y, static_cast<float>(size.h) - r);
+    }
+  }
+}
+
 TEST_F(MiniFixture, TheCurvesMiddleIsTheFirstOfTheFarthestPointsToTheSideOfTheShot) {
   Open(1);
   CloseTargetPage();
