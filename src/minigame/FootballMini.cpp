@@ -24,12 +24,21 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "services/OrvoBridge.h"
 
 namespace {
 
 constexpr float kRayLength = 100.0f;
 constexpr float kCameraTweenSeconds = 0.5f;
+// The stretch of the shot, as parts of the way from the ball to the release, where the curve may bend. A bend
+// nearer the ball makes the curve loop back toward the kicker first; one nearer the release makes it overshoot
+// through the back of the net and leave its end heading back out of the goal.
+constexpr float kBendFrom = 0.25f;
+constexpr float kBendTo = 2.0f / 3.0f;
+constexpr float kMiddleHeight = 3.0f;
+// The finger's marker lies on the grass under the finger.
+constexpr float kMarkerLift = 0.03f;
 
 /// The primary pointer of this frame: the first touch (the mouse's left button is touch 0 as well).
 struct Pointer {
@@ -124,6 +133,7 @@ void FootballMini::SetGoal() {
   if (FootballMiniLevelManager* level = currentLevel.get()) level->gameObject().SetActive(true);
   eng::Analytics::AddProgressionEvent(eng::ProgressionStatus::Start, "Level" + std::to_string(stored),
                                       "GlobalLevel" + std::to_string(GameData::GetGlobalLevel()));
+  if (eng::Text* t = textLevel.get()) t->SetText("Level " + std::to_string(stored));
   startTime = runtime().time().time;
   UpdateGoalText();
 }
@@ -139,10 +149,12 @@ void FootballMini::ShowTarget() {
   if (eng::Text* t = textTarget.get()) t->SetText("Goal - " + std::to_string(toGoal));
 }
 
+bool FootballMini::LevelOver() const { return PageShown(timeUpPage) || PageShown(practicePage); }
+
 void FootballMini::Update() {
   if (!currentLevel || currentGoals >= currentLevel->toGoal) return;
   HandleTimer();
-  if (currentGoals < currentLevel->toGoal && allowSwipe) HandleSwipe();
+  if (currentGoals < currentLevel->toGoal && allowSwipe && !LevelOver()) HandleSwipe();
 }
 
 void FootballMini::HandleTimer() {
@@ -159,6 +171,11 @@ void FootballMini::HandleTimer() {
   if (remaining <= 0.0) {
     if (timeUpPage) timeUpPage->gameObject().SetActive(true);
     SetShown(helpDraw, false);
+    // The ball waiting on the spot is not kicked any more, and a drag in progress is dropped.
+    allowSwipe = false;
+    swipeStarted_ = false;
+    points.clear();
+    SetShown(targetPont, false);
     if (eng::Text* t = textTimer.get()) t->SetText("0:00");
     return;
   }
@@ -171,15 +188,27 @@ void FootballMini::HandleTimer() {
 
 void FootballMini::HandleSwipe() {
   const Pointer pointer = PrimaryPointer();
+  if (pointer.down) {
+    // A press on a button or a page is the interface's, not the start of a shot.
+    eng::UiSystem* ui = runtime().Find<eng::UiSystem>();
+    swipeStarted_ = !(ui && ui->Raycast(pointer.position).element);
+  }
+  if (!swipeStarted_) return;
   glm::vec3 h;
   if (pointer.down && GroundHit(pointer.position, h)) lastMousePos = pointer.position;
   if (pointer.held && !pointer.up && GroundHit(pointer.position, h)) {
-    const glm::vec3 p{h.x, 3.0f, h.z};
-    if (eng::SceneObject* marker = targetPont.get()) marker->transform().SetPosition(p);
+    const glm::vec3 p{h.x, kMiddleHeight, h.z};
+    if (eng::SceneObject* marker = targetPont.get()) {
+      marker->transform().SetPosition({h.x, h.y + kMarkerLift, h.z});
+      marker->SetActive(true);
+    }
     points.push_back(p);
     SetShown(helpDraw, false);
   }
-  if (!pointer.up || !GroundHit(pointer.position, h)) return;
+  if (!pointer.up) return;
+  swipeStarted_ = false;
+  SetShown(targetPont, false);
+  if (!GroundHit(pointer.position, h)) return;
   if (glm::length(pointer.position - lastMousePos) < 0.1f * static_cast<float>(eng::Screen::height())) {
     SetShown(helpDraw, true);  // too short for a shot
     points.clear();
@@ -187,25 +216,40 @@ void FootballMini::HandleSwipe() {
   }
   if (points.empty()) return;
   if (eng::SceneObject* end = endPointBezier.get()) end->transform().SetPosition({h.x, 2.0f, h.z});
-  if (eng::SceneObject* middle = middlePointBezier.get()) middle->transform().SetPosition(GetBestMiddlePoint());
+  if (eng::SceneObject* middle = middlePointBezier.get()) middle->transform().SetPosition(GetBestMiddlePoint(h));
   allowSwipe = false;
   points.clear();
   StartCoroutine(TryKick());
 }
 
-glm::vec3 FootballMini::GetBestMiddlePoint() const {
-  if (points.empty()) return {};
-  const float ballX = soccerBall ? soccerBall->transform().position().x : 0.0f;
+glm::vec3 FootballMini::GetBestMiddlePoint(const glm::vec3& release) const {
+  const eng::SceneObject* ballObject = soccerBall ? soccerBall.get() : pointToLoadBall.get();
+  return BestMiddlePoint(points, ballObject ? ballObject->transform().position() : glm::vec3(0.0f), release);
+}
+
+glm::vec3 FootballMini::BestMiddlePoint(const std::vector<glm::vec3>& points, const glm::vec3& ball, const glm::vec3& release) {
+  const glm::vec2 from{ball.x, ball.z};
+  const glm::vec2 line = glm::vec2(release.x, release.z) - from;
+  const float length = glm::length(line);
+  if (length < 1e-3f) return points.empty() ? glm::vec3(ball.x, kMiddleHeight, ball.z) : points.front();
+  const glm::vec2 along = line / length;
+  const glm::vec2 across{along.y, -along.x};
+  // The running best starts at 0, so a later point must lie strictly farther out to replace the first.
+  const glm::vec3* chosen = nullptr;
   float best = 0.0f;
-  glm::vec3 chosen = points.front();
   for (const glm::vec3& p : points) {
-    const float side = std::abs(ballX - p.x);
-    if (side > best) {
+    const glm::vec2 d = glm::vec2(p.x, p.z) - from;
+    const float part = glm::dot(d, along) / length;
+    if (part < kBendFrom || part > kBendTo) continue;
+    const float side = std::abs(glm::dot(d, across));
+    if (!chosen || side > best) {
       best = side;
-      chosen = p;
+      chosen = &p;
     }
   }
-  return chosen;
+  if (chosen) return {chosen->x, kMiddleHeight, chosen->z};
+  const glm::vec2 middle = from + line * 0.5f;
+  return {middle.x, kMiddleHeight, middle.y};
 }
 
 eng::Routine FootballMini::TryKick() {
@@ -214,10 +258,13 @@ eng::Routine FootballMini::TryKick() {
     eng::Tweens::LocalRotate(rig->transform(), cameraKickPos->transform().localEulerAngles(), kCameraTweenSeconds);
   }
   co_await eng::WaitForSeconds{1.0f};
+  // The clock may run out between the release and the kick: then the ball stays on its spot.
+  if (LevelOver()) co_return;
   if (PlayerMiniGame* kicker = player.get()) kicker->KickTheBall();
   co_await eng::WaitForSeconds{0.6f};
   SoundManager::Play(eSoundType::shot);
   co_await eng::WaitForSeconds{0.4f};
+  if (LevelOver()) co_return;
   if (eng::SceneObject* ball = soccerBall.get()) {
     ball->SetActive(true);
     if (auto* follower = ball->GetComponent<eng::PathFollower>()) follower->SetEnabled(true);
@@ -246,6 +293,9 @@ eng::Routine FootballMini::LoadBall() {
   }
   while (Shown(targetPage)) co_await eng::WaitForSeconds{0.01f};
   while (Shown(goalFlyer)) co_await eng::WaitForSeconds{0.01f};
+  // The last shot may have scored while this routine waited: a level already won loads no spare ball, which
+  // would count as one more ball used.
+  if (!currentLevel || currentGoals >= currentLevel->toGoal) co_return;
 
   if (soccerBallTemplate) {
     eng::SceneObject* ball = nullptr;

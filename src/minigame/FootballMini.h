@@ -38,6 +38,7 @@ class FootballMini : public eng::Component {
   eng::Ref<eng::SceneObject> pausePage;
   std::vector<eng::Ref<eng::SceneObject>> balls;  ///< every ball spawned in the scene, in order
   eng::Ref<eng::Text> textGoal;
+  eng::Ref<eng::Text> textLevel;                  ///< "Level N", the stored level being played
   std::vector<eng::Ref<FootballMiniLevelManager>> listOfMiniLevel;  ///< by level number; 0 is never played
   eng::Ref<FootballMiniLevelManager> currentLevel;
   int currentGoals = 0;
@@ -67,8 +68,12 @@ class FootballMini : public eng::Component {
   void HandleTimer();
   eng::Routine LoadBall();
   eng::Routine TryKick();
-  /// Of the drag's points, the first that lies farthest sideways (world x) from the ball.
-  glm::vec3 GetBestMiddlePoint() const;
+  /// The curve's middle for a release at `release`: of the drag's points in the middle stretch of the shot
+  /// (a quarter to two thirds of the way from the ball), the first that lies farthest to the side of the line
+  /// from the ball to the release; with none there, the middle of that line. Height 3 either way.
+  glm::vec3 GetBestMiddlePoint(const glm::vec3& release) const;
+  /// The same choice for drag points from a ball at `ball` (world positions; only x and z count).
+  static glm::vec3 BestMiddlePoint(const std::vector<glm::vec3>& points, const glm::vec3& ball, const glm::vec3& release);
   void OnGoal(eng::SceneObject& obj);
   void OnHitACollider();
   void OnCompleteBallTravel();
@@ -86,5 +91,9 @@ class FootballMini : public eng::Component {
   void HandleSwipe();
   /// Stops the current ball's curve and sends it on at speed along (sign) its forward direction.
   void EndShot(float sign);
+  /// Once a result page shows the level is over: no drawing, no kick, no new ball.
+  bool LevelOver() const;
   static bool Shown(const eng::Ref<eng::SceneObject>& o);
+
+  bool swipeStarted_ = false;  ///< the pointer went down on the pitch (not on a button or page) while a ball waited
 };

@@ -30,9 +30,10 @@ void PracticePage::Start() {
   GameData::AddToCount("Level", 1, 1);
   if (eng::Button* next = butttonNext.get()) {
     next->onClick.RemoveAllListeners();
+    // The stored level has advanced already: loading the scene again plays the next level.
     next->onClick.AddListener([this] {
       StaticData::ButtonClick();
-      runtime().LoadScene("Menu");
+      runtime().ReloadScene();
     }, this);
   }
 }

@@ -1,5 +1,5 @@
 // The level-complete page of the shooting mini-game: rates the shooting by the balls used, advances the
-// stored level when it is first shown, and returns to the menu.
+// stored level when it is first shown, and goes on to the next level.
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ class Text;
 
 class PracticePage : public eng::Component {
  public:
-  eng::Ref<eng::Button> butttonNext;  ///< continue to the menu
+  eng::Ref<eng::Button> butttonNext;  ///< play the next level
   eng::Ref<eng::Text> textResult;     ///< the rating word
   eng::Ref<eng::Text> textTotalBalls; ///< balls used
 

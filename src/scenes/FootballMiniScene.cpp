@@ -217,6 +217,7 @@ void BuildPages(eng::Runtime& rt, SceneObject& canvas, FootballMini& mini) {
 
   mini.textTimer = text("textTimer");
   mini.textGoal = text("textGoal");
+  mini.textLevel = text("textLevel");
   mini.buttonPause = button("buttonPause");
   mini.helpDraw = object("helpDraw");
   mini.goalFlyer = object("goalFlyer");
@@ -283,7 +284,9 @@ SceneObject& BuildBall(eng::Runtime& rt, eng::Ref<eng::BezierSpline> path) {
 
 // Places the camera rig's two views for the screen's shape, so the kicker, the ball and the goal stay in sight
 // above the bottom banner: on a tall screen the views stand higher and farther back, as the narrow picture would
-// cut the kicker at the side. A rig resting on a view moves with it when the screen turns.
+// cut the kicker at the side. A rig resting on a view moves with it when the screen turns. While a shot is on
+// its curve the camera turns on the rig just enough to keep the ball inside the picture: a curve drawn out to the
+// edge of the drawing view would otherwise leave the lower kicking view, on a narrow screen above all.
 class MiniCameraFraming final : public eng::Component {
  public:
   struct View {
@@ -323,8 +326,42 @@ class MiniCameraFraming final : public eng::Component {
     if (eng::Camera* c = camera.get()) c->fieldOfView = FieldOfView();
     if (!framed_ || portrait != applied_) Apply();
   }
+  // After the rig's tweens of this frame, before the picture is drawn.
+  void LateUpdate() override {
+    eng::Camera* c = camera.get();
+    SceneObject* r = rig.get();
+    if (!c || !r) return;
+    glm::vec2 turn{0.0f};  // yaw and pitch on the rig that keep the ball in the picture, radians
+    const FootballMini* mini = FootballMini::intance.get();
+    const SceneObject* ball = mini ? mini->soccerBall.get() : nullptr;
+    const auto* follower = ball ? ball->GetComponent<eng::PathFollower>() : nullptr;
+    if (follower && follower->enabled()) {
+      const glm::vec3 d = glm::conjugate(r->transform().rotation()) * (ball->transform().position() - c->transform().position());
+      if (d.z > 0.1f) {
+        const float halfV = std::tan(glm::radians(c->fieldOfView) / 2.0f);
+        const glm::vec2 limit = kKeepInside * glm::vec2(halfV * c->aspect(), halfV);
+        const glm::vec2 at{std::atan2(d.x, d.z), std::atan2(d.y, d.z)};
+        const glm::vec2 room{std::atan(limit.x), std::atan(limit.y)};
+        turn = at - glm::clamp(at, -room, room);
+      }
+    }
+    // Off the curve the camera swings back to the rig's own view, without a jump.
+    const float step = kReturnRate * runtime().time().deltaTime;
+    if (follower && follower->enabled()) turn_ = turn;
+    else turn_ = glm::vec2(MoveToward(turn_.x, 0.0f, step), MoveToward(turn_.y, 0.0f, step));
+    const glm::vec3 look{std::sin(turn_.x) * std::cos(turn_.y), std::sin(turn_.y), std::cos(turn_.x) * std::cos(turn_.y)};
+    glm::quat q{1.0f, 0.0f, 0.0f, 0.0f};
+    if (glm::length(turn_) > 1e-6f) eng::LookRotation(look, {0.0f, 1.0f, 0.0f}, q);
+    c->transform().SetLocalRotation(q);
+  }
 
  private:
+  static constexpr float kKeepInside = 0.85f;  // of the picture's half width and height
+  static constexpr float kReturnRate = 1.5f;   // radians per second
+  static float MoveToward(float from, float to, float step) {
+    return std::abs(to - from) <= step ? to : from + (to > from ? step : -step);
+  }
+  glm::vec2 turn_{0.0f};
   // A phone taller than 16:9 widens the view so the picture keeps its width and the kicker stays in sight.
   float FieldOfView() const {
     const float w = static_cast<float>(std::max(1, eng::Screen::width()));
@@ -361,8 +398,11 @@ void BuildFootballMiniScene(eng::Runtime& rt) {
   path.points = {&spot, &middle, &end};
   eng::Ref<eng::BezierSpline> pathRef = &path;
   mini.soccerBallTemplate = [pathRef](eng::Runtime& runtime) -> SceneObject& { return BuildBall(runtime, pathRef); };
-  SceneObject& marker = Object(rt, "targetPont", {0.0f, 3.0f, 0.0f});
-  AddRenderer(marker, eng::Shape::Sphere, glm::vec3(0.25f), Color{1.0f, 0.9f, 0.2f, 0.6f}).castShadow = false;
+  // The finger's marker: a flat ring on the grass under the finger, shown only while a shot is drawn (a sphere
+  // in the air would look like a second ball and stand off the fingertip).
+  SceneObject& marker = Object(rt, "targetPont", {0.0f, 0.03f, 0.0f});
+  AddRenderer(marker, eng::Shape::Disc, {0.7f, 0.01f, 0.7f}, Color{1.0f, 0.9f, 0.2f, 0.7f}).castShadow = false;
+  marker.SetActive(false);
   mini.targetPont = &marker;
 
   // The kicker, his mark and the end of his run-up.

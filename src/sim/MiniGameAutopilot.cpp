@@ -10,6 +10,7 @@
 #include "minigame/PracticePage.h"
 #include "minigame/TimeUpPage.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Time.h"
 #include "platform/path/BezierSpline.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -18,28 +19,58 @@
 namespace {
 
 constexpr float kReleaseZ = 21.0f;          // the release lies inside the goal, behind the line at 20
-constexpr float kAimHalfWidth = 3.2f;       // the release's x stays within this of the goal's middle
 constexpr float kDummyTop = 3.5f;           // a dummy's blocking volume reaches this high
 constexpr float kShotSeconds = 2.0f;        // from the release to the ball leaving
 constexpr float kCurveSpeed = 24.0f;        // the ball along its curve, units per second
 
-/// The curve the controller will build from a drag: ball spot, the farthest sideways point at height 3,
-/// and the release at height 2.
+/// The curve the controller will build from a drag: ball spot, its middle point and the release at height 2.
 std::vector<glm::vec3> CurveOf(const std::vector<glm::vec3>& drag, const glm::vec3& ball) {
-  glm::vec3 middle = drag.front();
-  float best = 0.0f;
-  for (const glm::vec3& p : drag) {
-    if (std::abs(ball.x - p.x) > best) {
-      best = std::abs(ball.x - p.x);
-      middle = p;
-    }
-  }
-  return {ball, {middle.x, 3.0f, middle.z}, {drag.back().x, 2.0f, drag.back().z}};
+  const glm::vec3 release{drag.back().x, 2.0f, drag.back().z};
+  return {ball, FootballMini::BestMiddlePoint(drag, ball, release), release};
 }
+
+/// The human-like players: seconds to read the level goal, to react to a ball (from, to) and per leg of the
+/// drag; the aim's half width; the spreads of the release and of the bend.
+struct PlayerTraits {
+  const char* name;
+  float read, reactionMin, reactionMax, drag, aimHalfWidth, aimError, bendError;
+};
+constexpr PlayerTraits kPlayers[] = {
+    // Takes a while to pick a spot, draws slowly and not quite where meant, and keeps to the goal's middle.
+    {"casual", 2.0f, 0.9f, 2.2f, 0.35f, 2.4f, 0.9f, 1.1f},
+    // Quick to the ball and fairly exact, and dares the corners.
+    {"fast", 0.7f, 0.4f, 0.9f, 0.15f, 3.0f, 0.35f, 0.45f},
+};
 
 }  // namespace
 
+std::optional<MiniAutopilotConfig> MiniAutopilotConfig::Player(const std::string& name, std::uint64_t seed) {
+  for (const PlayerTraits& t : kPlayers) {
+    if (name != t.name) continue;
+    MiniAutopilotConfig c;
+    c.seed = seed;
+    c.foreseesPatrols = false;
+    c.curveChance = 0.1f;
+    c.readSeconds = t.read;
+    c.reactionMin = t.reactionMin;
+    c.reactionMax = t.reactionMax;
+    c.dragSeconds = t.drag;
+    c.aimHalfWidth = t.aimHalfWidth;
+    c.aimError = t.aimError;
+    c.bendError = t.bendError;
+    return c;
+  }
+  return std::nullopt;
+}
+
 MiniGameAutopilot::MiniGameAutopilot(MiniAutopilotConfig config) : config_(config), rng_(config.seed) {}
+
+float MiniGameAutopilot::Spread(float deviation) {
+  if (deviation <= 0.0f) return 0.0f;
+  // Box-Muller on two uniform draws; the first is kept off 0 for the logarithm.
+  const float u = std::max(rng_.Value(), 1e-6f), v = rng_.Value();
+  return deviation * std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
+}
 
 std::shared_ptr<MiniGameAutopilot> MiniGameAutopilot::Attach(eng::Runtime& runtime, MiniAutopilotConfig config) {
   auto pilot = std::make_shared<MiniGameAutopilot>(config);
@@ -66,7 +97,7 @@ bool MiniGameAutopilot::Clear(const std::vector<glm::vec3>& curve) const {
         if (!t || !t->gameObject().activeInHierarchy()) continue;
         // A patrol keeps walking toward its spot while the shot is on its way.
         glm::vec3 at = t->transform().position();
-        if (t->style == eTargetStyle::petrol && t->targetPos) {
+        if (config_.foreseesPatrols && t->style == eTargetStyle::petrol && t->targetPos) {
           const glm::vec3 to = t->targetPos->transform().position() - at;
           const float walk = std::min(glm::length(to), t->dodgeSpeed * when);
           if (walk > 0.0f) at += to / glm::length(to) * walk;
@@ -82,7 +113,7 @@ std::vector<glm::vec3> MiniGameAutopilot::Plan() {
   const FootballMini* mini = FootballMini::intance.get();
   const glm::vec3 ball = mini && mini->soccerBall ? mini->soccerBall->transform().position() : glm::vec3(0.0f);
   const glm::vec3 start{ball.x, 0.0f, ball.z + 1.0f};
-  const float endX = rng_.Range(-kAimHalfWidth, kAimHalfWidth);
+  const float endX = rng_.Range(-config_.aimHalfWidth, config_.aimHalfWidth);
   const glm::vec3 release{endX, 0.0f, kReleaseZ};
   std::vector<glm::vec3> straight = {start, release};
   const bool wantCurve = rng_.Value() < config_.curveChance;
@@ -107,6 +138,8 @@ void MiniGameAutopilot::Feed(eng::InputSystem& input) {
   }
   const FootballMini* mini = FootballMini::intance.get();
   if (!mini) return;
+  const eng::TimeState& clock = mini->runtime().time();
+  const double now = clock.time;
   if (dragIndex_ < drag_.size()) {
     const glm::vec2 at = drag_[dragIndex_++];
     if (dragIndex_ == drag_.size()) {
@@ -119,8 +152,9 @@ void MiniGameAutopilot::Feed(eng::InputSystem& input) {
   }
   // The level-goal page: read it a moment, then tap OK.
   if (mini->targetPage && mini->targetPage->activeInHierarchy() && mini->buttonTargetPageOk) {
-    if (++waitFrames_ < 30) return;
-    waitFrames_ = 0;
+    if (pageSince_ < 0.0) pageSince_ = now;
+    if (now - pageSince_ < config_.readSeconds) return;
+    pageSince_ = -1.0;
     if (const auto* rect = mini->buttonTargetPageOk->GetComponent<eng::RectTransform>()) {
       tapAt_ = rect->ScreenRect().center();
       input.PushPointer(0, tapAt_, true);
@@ -131,17 +165,25 @@ void MiniGameAutopilot::Feed(eng::InputSystem& input) {
   const bool pageShown = (mini->timeUpPage && mini->timeUpPage->gameObject().activeSelf()) ||
                          (mini->practicePage && mini->practicePage->gameObject().activeSelf());
   if (!mini->allowSwipe || pageShown) {
-    waitFrames_ = 0;
+    readySince_ = -1.0;
     return;
   }
-  if (++waitFrames_ < 10 + static_cast<int>(rng_.Value() * 20.0f)) return;
-  waitFrames_ = 0;
+  // A ball is ready: look, think, then put the finger down.
+  if (readySince_ < 0.0) {
+    readySince_ = now;
+    reaction_ = rng_.Range(config_.reactionMin, config_.reactionMax);
+  }
+  if (now - readySince_ < reaction_) return;
+  readySince_ = -1.0;
   const eng::Camera* camera = eng::Camera::main();
   if (!camera) return;
   std::vector<glm::vec3> ground = Plan();
   if (ground.size() > 2) ++counters_.curved;
-  // The finger is not exact: the release lands a little off the aim.
-  ground.back() += glm::vec3(rng_.Range(-config_.aimJitter, config_.aimJitter), 0.0f, 0.0f);
+  // The finger is not exact: the release lands off the aim, and a side point off the planned bend.
+  ground.back() += glm::vec3(Spread(config_.aimError), 0.0f, 0.5f * Spread(config_.aimError));
+  for (size_t i = 1; i + 1 < ground.size(); ++i) ground[i] += glm::vec3(Spread(config_.bendError), 0.0f, Spread(config_.bendError));
+  const float frame = clock.deltaTime > 0.0f ? clock.deltaTime : 1.0f / 60.0f;
+  const int stepsPerLeg = std::max(2, static_cast<int>(std::lround(config_.dragSeconds / frame)));
   drag_.clear();
   dragIndex_ = 0;
   const auto screen = [&](const glm::vec3& p) {
@@ -150,8 +192,8 @@ void MiniGameAutopilot::Feed(eng::InputSystem& input) {
   };
   drag_.push_back(screen(ground.front()));
   for (size_t leg = 1; leg < ground.size(); ++leg)
-    for (int i = 1; i <= config_.stepsPerLeg; ++i)
-      drag_.push_back(screen(glm::mix(ground[leg - 1], ground[leg], static_cast<float>(i) / config_.stepsPerLeg)));
+    for (int i = 1; i <= stepsPerLeg; ++i)
+      drag_.push_back(screen(glm::mix(ground[leg - 1], ground[leg], static_cast<float>(i) / static_cast<float>(stepsPerLeg))));
   drag_.push_back(drag_.back());  // the release, where the finger last was
   input.PushPointer(0, drag_.front(), true);
   dragIndex_ = 1;

@@ -1,5 +1,6 @@
 #include "sim/MiniGameSimulator.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "minigame/TimeUpPage.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/path/PathFollower.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/serial/Json.h"
 #include "platform/ui/Text.h"
 #include "scenes/FootballMiniScene.h"
@@ -32,7 +35,7 @@ struct LevelLine {
   int level = 0;        ///< the stored level that was played
   int to_goal = 0;
   int goals = 0;
-  int balls = 0;
+  int balls = 0;        ///< the balls used as the level-complete page shows them; on time up, the balls spawned
   std::string rating;   ///< the level-complete page's word; empty on time up
   std::string result;   ///< "complete" or "time_up" (empty when neither page showed)
   int stored_after = 0; ///< the stored level once the page had shown
@@ -56,6 +59,7 @@ struct LevelLine {
 
 struct TotalLine {
   bool total = true;
+  std::string player = "autopilot";
   int levels = 0, complete = 0, time_up = 0;
   int goals = 0, balls = 0, shots = 0, curved = 0;
   double game_seconds = 0.0, wall_seconds = 0.0, realtime_factor = 0.0;
@@ -64,6 +68,7 @@ struct TotalLine {
   template <class V>
   void Fields(V& v) {
     v("total", total);
+    v("player", player);
     v("levels", levels);
     v("complete", complete);
     v("time_up", time_up);
@@ -96,7 +101,7 @@ std::string TextLine(const LevelLine& l) {
 
 std::string TextTotal(const TotalLine& t) {
   std::ostringstream s;
-  s << "total: " << t.levels << " levels, " << t.complete << " complete, " << t.time_up << " timed out; " << t.goals
+  s << "total (" << t.player << "): " << t.levels << " levels, " << t.complete << " complete, " << t.time_up << " timed out; " << t.goals
     << " goals from " << t.balls << " balls (" << t.curved << " of " << t.shots << " shots curved); "
     << Fixed(t.game_seconds, 1) << " s of game in " << Fixed(t.wall_seconds, 3) << " s, "
     << Fixed(t.realtime_factor, 0) << "x real time";
@@ -114,23 +119,31 @@ int RunMiniGameLevels(const SimulatorOptions& o, std::ostream& out, std::ostream
     err << "play --sim --minigame: " << e.what() << "\n";
     return 1;
   }
+  if (o.level >= levelCount) {
+    err << "play --sim --minigame: --level " << o.level << " is past the last level, " << levelCount - 1 << "\n";
+    return 1;
+  }
 
   RegisterAllScenes();
   eng::RuntimeConfig config;
   config.seed = static_cast<std::uint64_t>(o.seed);
   int status = 0;
   TotalLine total;
+  if (!o.player.empty()) total.player = o.player;
   {
     eng::LogCapture log;
     auto runtime = std::make_unique<eng::Runtime>(config);
+    const std::uint64_t pilotSeed = static_cast<std::uint64_t>(o.seed) * 7919u + 1u;
     MiniAutopilotConfig pilotConfig;
-    pilotConfig.seed = static_cast<std::uint64_t>(o.seed) * 7919u + 1u;
+    pilotConfig.seed = pilotSeed;
+    if (!o.player.empty()) pilotConfig = MiniAutopilotConfig::Player(o.player, pilotSeed).value_or(pilotConfig);
     const std::shared_ptr<MiniGameAutopilot> pilot = MiniGameAutopilot::Attach(*runtime, pilotConfig);
     std::size_t errorsSeen = 0;
     for (int run = 1; run <= o.levels; ++run) {
       LevelLine line;
       line.run = run;
       std::vector<std::string> faults;
+      if (o.level > 0) GameData::SetLevel(o.level);
       int stored = GameData::GetLevel();
       if (stored >= levelCount) stored = 1;  // the controller wraps it as it chooses the level
       line.level = stored;
@@ -147,21 +160,50 @@ int RunMiniGameLevels(const SimulatorOptions& o, std::ostream& out, std::ostream
           return (mini->practicePage && mini->practicePage->gameObject().activeSelf()) ||
                  (mini->timeUpPage && mini->timeUpPage->gameObject().activeSelf());
         };
-        while (!pageShown() && runtime->time().time - start < cap) runtime->Frame(o.frameTime);
+        // Each shot is watched to the end of its curve: it must leave it heading on into the goal, and once the
+        // clock has run out no ball may leave its spot.
+        eng::SceneObject* watched = nullptr;
+        bool wasFlying = false, endChecked = false, kickedLate = false;
+        const auto frame = [&] {
+          runtime->Frame(o.frameTime);
+          eng::SceneObject* ball = mini->soccerBall.get();
+          if (ball != watched) {
+            watched = ball;
+            wasFlying = endChecked = false;
+          }
+          const auto* follower = ball ? ball->GetComponent<eng::PathFollower>() : nullptr;
+          if (!follower) return;
+          const bool timeUp = mini->timeUpPage && mini->timeUpPage->gameObject().activeSelf();
+          if (follower->enabled() && !wasFlying && timeUp && !kickedLate) {
+            kickedLate = true;
+            faults.push_back("a ball was kicked after time up");
+          }
+          wasFlying = wasFlying || follower->enabled();
+          if (!endChecked && follower->finished() && !follower->enabled()) {
+            endChecked = true;
+            const auto* body = ball->GetComponent<eng::RigidBody>();
+            if (body && body->velocity().z <= 0.0f) faults.push_back("a shot left the end of its curve heading back");
+          }
+        };
+        while (!pageShown() && runtime->time().time - start < cap) frame();
         const double shownAt = runtime->time().time;
         // A goal in flight at time up can still complete the level: give it the controller's 4 s and more.
         if (mini->timeUpPage && mini->timeUpPage->gameObject().activeSelf()) {
           const double upAt = runtime->time().time;
-          while (runtime->time().time - upAt < 6.0 && !mini->practicePage->gameObject().activeSelf())
-            runtime->Frame(o.frameTime);
+          while (runtime->time().time - upAt < 6.0 && !mini->practicePage->gameObject().activeSelf()) frame();
         }
         const double ended = runtime->time().time;
-        while (runtime->time().time - ended < kTailSeconds) runtime->Frame(o.frameTime);
+        while (runtime->time().time - ended < kTailSeconds) frame();
         line.to_goal = mini->currentLevel->toGoal;
         line.goals = mini->currentGoals;
-        line.balls = static_cast<int>(mini->balls.size());
         const bool complete = mini->practicePage && mini->practicePage->gameObject().activeSelf();
         const bool timeUp = mini->timeUpPage && mini->timeUpPage->gameObject().activeSelf();
+        line.balls = static_cast<int>(mini->balls.size());
+        if (complete && mini->practicePage->textTotalBalls) {
+          const std::string shown = mini->practicePage->textTotalBalls->text();
+          const auto [end, problem] = std::from_chars(shown.data(), shown.data() + shown.size(), line.balls);
+          if (problem != std::errc() || end != shown.data() + shown.size()) faults.push_back("the page shows '" + shown + "' balls");
+        }
         line.result = complete ? "complete" : timeUp ? "time_up" : "";
         if (complete && mini->practicePage->textResult) line.rating = mini->practicePage->textResult->text();
         line.stored_after = GameData::GetLevel();

@@ -349,7 +349,9 @@ std::string SimulatorUsage() {
          "  --data-dir DIR        profile directory (default: a fresh temporary one, removed afterwards)\n"
          "  --assets DIR          the game's assets directory\n"
          "  --minigame            play shooting mini-game levels instead (with --levels, --seed, --json)\n"
-         "  --levels N            mini-game levels to play, 1 to 10000 (default 6)\n";
+         "  --levels N            mini-game levels to play, 1 to 10000 (default 6)\n"
+         "  --player P            mini-game player: casual or fast, human-like (default: the autopilot)\n"
+         "  --level L             play mini-game level L on every visit (default: the stored level)\n";
 }
 
 bool ParseSimulatorOptions(int argc, char** argv, SimulatorOptions& o, std::string& error) {
@@ -453,6 +455,13 @@ bool ParseSimulatorOptions(int argc, char** argv, SimulatorOptions& o, std::stri
       if (!take(v)) return false;
       if (!Whole(v, o.levels) || o.levels < 1 || o.levels > 10000)
         return Fail(error, "--levels wants a whole number from 1 to 10000, got '" + v + "'");
+    } else if (arg == "--player") {
+      if (!take(o.player)) return false;
+      if (o.player != "casual" && o.player != "fast") return Fail(error, "--player wants casual or fast, got '" + o.player + "'");
+    } else if (arg == "--level") {
+      if (!take(v)) return false;
+      if (!Whole(v, o.level) || o.level < 1 || o.level > 100)
+        return Fail(error, "--level wants a whole number from 1 to 100, got '" + v + "'");
     } else {
       return Fail(error, "unknown option '" + arg + "'");
     }

@@ -23,6 +23,8 @@ struct SimulatorOptions {
   bool help = false;
   bool minigame = false;           ///< --minigame: play shooting mini-game levels instead of matches
   int levels = 6;                  ///< --levels N: mini-game scene visits to play
+  std::string player;              ///< --player casual|fast: a human-like mini-game player; empty: the autopilot
+  int level = 0;                   ///< --level L: every mini-game visit plays level L; 0: the stored level
 
   // Which of the match settings were given on the command line (a replay file's header fills the others).
   bool seedGiven = false, difficultyGiven = false, youGiven = false, opponentGiven = false, clockGiven = false,

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -90,6 +91,105 @@ TEST(MiniGameEndToEnd, TheSimulatorReportsEveryLevelAndATotal) {
   EXPECT_EQ(count, 5);
   EXPECT_NE(last.find("\"total\":true"), std::string::npos) << last;
   EXPECT_NE(last.find("\"faults\":0"), std::string::npos) << last;
+}
+
+/// The report's lines without the wall-clock figures of the total, which differ from run to run.
+std::string WithoutWallClock(const std::string& report) {
+  std::string out = report;
+  for (const char* key : {"\"wall_seconds\":", "\"realtime_factor\":"}) {
+    for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+      const size_t end = out.find_first_of(",}", at);
+      out.erase(at, end - at);
+    }
+  }
+  return out;
+}
+
+TEST(MiniGameEndToEnd, TheHumanLikePlayersAreSeededAndKeepToTheChosenLevel) {
+  struct Case {
+    const char* player;
+    int seed;
+  };
+  std::vector<std::string> reports;
+  for (const Case c : {Case{"casual", 4}, Case{"casual", 4}, Case{"casual", 5}, Case{"fast", 4}}) {
+    SCOPED_TRACE(std::string(c.player) + " seed " + std::to_string(c.seed));
+    test::TempDir dir;
+    std::string out;
+    ASSERT_EQ(Game(Binary() + " --sim --minigame --player " + c.player + " --level 5 --levels 3 --seed " +
+                       std::to_string(c.seed) + " --json",
+                   dir, &out),
+              0)
+        << out;
+    std::istringstream lines(out);
+    std::string line;
+    int runs = 0;
+    while (std::getline(lines, line)) {
+      if (line.find("\"total\":true") != std::string::npos) {
+        EXPECT_NE(line.find(std::string("\"player\":\"") + c.player + "\""), std::string::npos) << line;
+        continue;
+      }
+      ++runs;
+      EXPECT_NE(line.find("\"level\":5,"), std::string::npos) << "every visit plays the chosen level: " << line;
+    }
+    EXPECT_EQ(runs, 3);
+    reports.push_back(WithoutWallClock(out));
+  }
+  EXPECT_EQ(reports[0], reports[1]) << "the same seed plays the same levels";
+  EXPECT_NE(reports[0], reports[2]) << "another seed plays otherwise";
+  EXPECT_NE(reports[0], reports[3]) << "the fast player plays otherwise";
+
+  // A player or level the game does not have is refused with one line.
+  struct Bad {
+    const char* args;
+    int status;
+    const char* message;
+  };
+  for (const Bad b : {Bad{"--player expert", 2, "--player wants casual or fast"},
+                      Bad{"--player casual --level 7", 1, "past the last level"}}) {
+    SCOPED_TRACE(b.args);
+    test::TempDir dir;
+    EXPECT_EQ(Game(Binary() + " --sim --minigame " + b.args, dir), b.status);
+    std::ifstream in(dir.File("err.txt"));
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find(b.message), std::string::npos) << err;
+  }
+}
+
+/// The results ("complete" or "time_up") of the visits of a simulator report, in order.
+std::vector<std::string> Results(const std::string& report) {
+  std::vector<std::string> results;
+  std::istringstream lines(report);
+  std::string line;
+  const std::string key = "\"result\":\"";
+  while (std::getline(lines, line)) {
+    const size_t at = line.find(key);
+    if (at != std::string::npos) results.push_back(line.substr(at + key.size(), line.find('"', at + key.size()) - at - key.size()));
+  }
+  return results;
+}
+
+TEST(MiniGameEndToEnd, EveryLevelFallsToACasualPlayerWithinTenTriesAndTheLastOnesSometimesBeatAFastOne) {
+  for (int level = 1; level <= 6; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    test::TempDir dir;
+    std::string out;
+    ASSERT_EQ(Game(Binary() + " --sim --minigame --player casual --level " + std::to_string(level) + " --levels 10 --seed 1 --json", dir, &out), 0);
+    const std::vector<std::string> results = Results(out);
+    ASSERT_EQ(results.size(), 10u);
+    EXPECT_NE(std::find(results.begin(), results.end(), "complete"), results.end()) << out;
+  }
+  int firstTriesLost = 0;
+  for (int level = 4; level <= 6; ++level) {
+    for (int seed = 1; seed <= 6; ++seed) {
+      test::TempDir dir;
+      std::string out;
+      ASSERT_EQ(Game(Binary() + " --sim --minigame --player fast --level " + std::to_string(level) + " --levels 1 --seed " + std::to_string(seed) + " --json", dir, &out), 0);
+      const std::vector<std::string> results = Results(out);
+      ASSERT_EQ(results.size(), 1u);
+      firstTriesLost += results[0] == "time_up";
+    }
+  }
+  EXPECT_GT(firstTriesLost, 0) << "a fast player wins levels 4 to 6 at the first try every time";
 }
 
 TEST(MiniGameEndToEnd, AScriptedSwipeWinsTheLevelAndIdleHandsLoseIt) {

@@ -166,8 +166,8 @@ TEST_F(MiniLevelFile, TheShippedLevelsRiseInDifficulty) {
   int patrols = 0;
   for (size_t i = 2; i < levels.levels.size(); ++i) {
     const MiniLevelData &prev = levels.levels[i - 1], &l = levels.levels[i];
+    // More goals may get more time, but never more time per goal.
     EXPECT_GE(l.toGoal, prev.toGoal) << i;
-    EXPECT_LE(l.timer, prev.timer) << i;
     EXPECT_GE(l.dummies.size(), prev.dummies.size()) << i;
     EXPECT_LT(static_cast<float>(l.timer) / static_cast<float>(l.toGoal),
               static_cast<float>(prev.timer) / static_cast<float>(prev.toGoal) + 1e-3f) << i;

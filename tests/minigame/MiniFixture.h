@@ -16,6 +16,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/device/Analytics.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
@@ -94,9 +95,9 @@ class MiniFixture : public testing::Test {
     return {s.x, s.y};
   }
 
-  /// Drags pointer 0 over the ground through the given ground points, `steps` frames per leg, and releases
-  /// on the last one.
-  void Swipe(const std::vector<glm::vec3>& ground, int steps = 8) {
+  /// Drags pointer 0 over the ground through the given ground points, `steps` frames per leg, holds still on
+  /// the last one for `dwell` frames (0: a flick) and releases there.
+  void Swipe(const std::vector<glm::vec3>& ground, int steps = 8, int dwell = 0) {
     auto& input = runtime->Get<eng::InputSystem>();
     input.PushPointer(0, ScreenOf(ground.front()), true);
     Frames(1);
@@ -107,8 +108,17 @@ class MiniFixture : public testing::Test {
         Frames(1);
       }
     }
+    Frames(dwell);
     input.PushPointer(0, ScreenOf(ground.back()), false);
     Frames(1);
+  }
+
+  /// The ground point under a screen point (through the real camera and colliders).
+  glm::vec3 GroundAt(glm::vec2 screen) const {
+    const eng::Ray ray = eng::Camera::main()->ScreenPointToRay(screen);
+    eng::RaycastHit hit;
+    EXPECT_TRUE(eng::Physics::Raycast(ray.origin, ray.direction, hit, 100.0f));
+    return {hit.point.x, 0.0f, hit.point.z};
   }
 
   bool PracticeShown() { return mini().practicePage->gameObject().activeSelf(); }

@@ -1,8 +1,10 @@
 // From the main menu into the mini-game and back, headless in the real scenes: the lucky-shot button starts it,
-// and the level-complete page's Next, the time-up page's rewarded video and the pause page's home each lead back.
+// the level-complete page's Next goes on to the next level, and the time-up page's rewarded video and the pause
+// page's home each lead back.
 #include "data/GameData.h"
 #include "minigame/FootballMini.h"
 #include "minigame/FootballMiniLevelManager.h"
+#include "platform/ui/Text.h"
 #include "scenes/FootballMiniScene.h"
 #include "scenes/MenuFixture.h"
 #include "services/OrvoBridge.h"
@@ -30,11 +32,11 @@ class MiniRoundTrip : public menutest::MenuFixture {
   }
 };
 
-TEST_F(MiniRoundTrip, EveryWayOutOfTheMiniGameLeadsBackToTheMenu) {
+TEST_F(MiniRoundTrip, NextPlaysTheNextLevelAndEveryWayOutLeadsBackToTheMenu) {
   WithCountry();
   Load("Menu");
 
-  // A won level: the level-complete page advances the stored level, Next goes home.
+  // A won level: the level-complete page advances the stored level, Next plays it.
   ToMiniGame();
   EXPECT_TRUE(Playing(1));
   ASSERT_TRUE([&] {
@@ -45,12 +47,16 @@ TEST_F(MiniRoundTrip, EveryWayOutOfTheMiniGameLeadsBackToTheMenu) {
   Seconds(4.5f);
   ASSERT_TRUE(Shown("practicePage"));
   EXPECT_EQ(GameData::GetLevel(), 2);
+  EXPECT_EQ(mini().textLevel->text(), "Level 1");
   Tap("butttonNext");
-  BackInTheMenu();
+  Frames(1);
+  EXPECT_EQ(runtime->activeScene(), kFootballMiniScene);
+  ASSERT_TRUE(FootballMini::intance);
+  EXPECT_TRUE(Playing(2));
+  EXPECT_EQ(mini().textLevel->text(), "Level 2");
+  Tap("buttonTargetPageOk");
 
   // A lost level: retry plays the same level again; the video leaves only once its reward is granted.
-  ToMiniGame();
-  EXPECT_TRUE(Playing(2));
   Seconds(61.0f);
   ASSERT_TRUE(Shown("timeUpPage"));
   const int loads = runtime->sceneLoads();

@@ -8,6 +8,7 @@
 #include "platform/device/Screen.h"
 #include "platform/path/PathFollower.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/UiSystem.h"
 
 using namespace minitest;
 
@@ -203,16 +204,162 @@ TEST_F(MiniFixture, WinningALevelRatesTheBallsAdvancesTheStoredLevelAndWrapsAfte
   }
 }
 
-TEST_F(MiniFixture, TheCurvesMiddleIsTheFirstOfTheFarthestSidewaysPoints) {
+TEST_F(MiniFixture, BallsUsedCountsTheKickedBallsEvenWhenTheGoalComesAfterTheCurve) {
+  struct Case {
+    const char* what;
+    glm::vec3 release;
+  };
+  // Released short of the goal the curve ends first and the ball scores on its way on; released inside the
+  // goal it scores on the curve.
+  for (const Case c : {Case{"released in front of the goal", {0.5f, 0.0f, 16.0f}},
+                       Case{"released inside the goal", {0.5f, 0.0f, 21.0f}}}) {
+    SCOPED_TRACE(c.what);
+    Open(1);
+    ClearDummies(level());
+    CloseTargetPage();
+    UntilBall();
+    Swipe({{0.0f, 0.0f, 1.0f}, c.release});
+    ASSERT_TRUE(Until([&] { return PracticeShown(); }, 12.0f));
+    Frames(1);
+    EXPECT_EQ(mini().practicePage->textTotalBalls->text(), "1");
+    EXPECT_EQ(mini().practicePage->textResult->text(), "Incredible");
+    EXPECT_EQ(mini().balls.size(), 1u);
+  }
+}
+
+TEST_F(MiniFixture, TheWidestCurveKeepsTheBallInViewAndTheMarkerLiesUnderTheFinger) {
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1280, 720}, Size{720, 1280}, Size{1080, 2340}}) {
+    for (const float side : {-1.0f, 1.0f}) {
+      SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + (side < 0 ? ", to the left" : ", to the right"));
+      Open(1);
+      eng::Screen::SetSize(size.w, size.h);
+      Frames(1);
+      ClearDummies(level());
+      CloseTargetPage();
+      UntilBall();
+      EXPECT_FALSE(mini().targetPont->activeSelf()) << "no marker before the finger is down";
+      // Out to the edge of the drawing view, level with the middle of the shot, then into the goal.
+      const float w = static_cast<float>(size.w);
+      const glm::vec2 middle = ScreenOf({0.0f, 0.0f, 10.0f});
+      const glm::vec3 out = GroundAt({side < 0 ? 0.02f * w : 0.98f * w, middle.y});
+      const std::vector<glm::vec3> drag = {{0.0f, 0.0f, 1.0f}, out, {-side * 1.5f, 0.0f, 21.0f}};
+      auto& input = runtime->Get<eng::InputSystem>();
+      input.PushPointer(0, ScreenOf(drag[0]), true);
+      Frames(1);
+      float worstMarker = 0.0f;  // pixels between the marker and the fingertip
+      for (size_t leg = 1; leg < drag.size(); ++leg) {
+        for (int i = 1; i <= 8; ++i) {
+          const glm::vec2 finger = ScreenOf(glm::mix(drag[leg - 1], drag[leg], static_cast<float>(i) / 8.0f));
+          input.PushPointerMove(0, finger);
+          Frames(1);
+          EXPECT_TRUE(mini().targetPont->activeSelf());
+          worstMarker = std::max(worstMarker, glm::distance(ScreenOf(mini().targetPont->transform().position()), finger));
+        }
+      }
+      EXPECT_LT(worstMarker, 3.0f);
+      input.PushPointer(0, ScreenOf(drag.back()), false);
+      Frames(1);
+      EXPECT_FALSE(mini().targetPont->activeSelf()) << "the marker goes with the finger";
+      ASSERT_FALSE(mini().allowSwipe);
+      EXPECT_GT(std::abs(mini().middlePointBezier->transform().position().x), 3.0f) << "a wide curve";
+
+      eng::SceneObject& ball = *mini().soccerBall;
+      auto* follower = ball.GetComponent<eng::PathFollower>();
+      bool flew = false;
+      glm::vec2 lowest{0.0f, 1e9f}, highest{0.0f, -1e9f};
+      float left = 1e9f, right = -1e9f;
+      ASSERT_TRUE(Until([&] {
+        if (follower->enabled()) {
+          flew = true;
+          const glm::vec2 p = ScreenOf(ball.transform().position());
+          left = std::min(left, p.x);
+          right = std::max(right, p.x);
+          if (p.y < lowest.y) lowest = p;
+          if (p.y > highest.y) highest = p;
+        }
+        return flew && !follower->enabled();
+      }, 10.0f));
+      const float r = 0.01f * static_cast<float>(std::min(size.w, size.h));  // a little room for the ball itself
+      EXPECT_GT(left, r);
+      EXPECT_LT(right, w - r);
+      EXPECT_GT(lowest.y, 0.0f);
+      EXPECT_LT(highest.y, static_cast<float>(size.h) - r);
+    }
+  }
+}
+
+TEST_F(MiniFixture, TheCurvesMiddleIsTheFirstOfTheFarthestPointsToTheSideOfTheShot) {
   Open(1);
   CloseTargetPage();
   UntilBall();
   ASSERT_EQ(mini().soccerBall->transform().position().x, 0.0f);
-  mini().points = {{0, 3, 2}, {0, 3, 6}, {0, 3, 12}};
-  EXPECT_EQ(mini().GetBestMiddlePoint(), glm::vec3(0, 3, 2)) << "a straight drag: the first point";
-  mini().points = {{1, 3, 2}, {-2.5f, 3, 5}, {2.5f, 3, 8}, {0.5f, 3, 20}};
-  EXPECT_EQ(mini().GetBestMiddlePoint(), glm::vec3(-2.5f, 3, 5)) << "a later point must be strictly farther";
+  struct Case {
+    const char* what;
+    std::vector<glm::vec3> points;
+    glm::vec3 release, middle;
+  };
+  const Case cases[] = {
+      {"a straight drag down the middle: the first point past a quarter of the way",
+       {{0, 3, 2}, {0, 3, 6}, {0, 3, 12}, {0, 3, 21}}, {0, 0, 21}, {0, 3, 6}},
+      {"a straight drag to a corner: on the line, not at the release",
+       {{0.3f, 3, 2}, {1.5f, 3, 10}, {2.4f, 3, 16}, {3, 3, 20}, {3, 3, 20}}, {3, 0, 20}, {1.5f, 3, 10}},
+      {"a later point must lie strictly farther out; one near the release is no bend",
+       {{1, 3, 2}, {1, 3, 6}, {-2.5f, 3, 8}, {2.5f, 3, 10}, {3, 3, 18}}, {0, 0, 20}, {-2.5f, 3, 8}},
+      {"a flick with no point in the middle stretch: the middle of the line",
+       {{0, 3, 1}, {2, 3, 19}}, {2, 0, 20}, {1, 3, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mini().points = c.points;
+    const glm::vec3 middle = mini().GetBestMiddlePoint(c.release);
+    EXPECT_NEAR(middle.x, c.middle.x, 1e-4f);
+    EXPECT_NEAR(middle.y, c.middle.y, 1e-4f);
+    EXPECT_NEAR(middle.z, c.middle.z, 1e-4f);
+  }
   mini().points.clear();
+}
+
+TEST_F(MiniFixture, EveryShotEndsInTheGoalMovingAwayFromTheKicker) {
+  struct Case {
+    const char* what;
+    std::vector<glm::vec3> drag;
+    int dwell;  // frames held still on the release point
+  };
+  const Case cases[] = {
+      {"straight to the right, held on the release", {{0, 0, 1}, {1.8f, 0, 21}}, 10},
+      {"straight to the left corner, held", {{0, 0, 1}, {-3.2f, 0, 21}}, 10},
+      {"straight to the right corner, flicked", {{0, 0, 1}, {3.2f, 0, 21}}, 0},
+      {"straight down the middle", {{0, 0, 1}, {0, 0, 21}}, 4},
+      {"curved out to the right", {{0, 0, 1}, {4, 0, 10}, {0.5f, 0, 21}}, 0},
+      {"curved out to the left, into the far corner", {{0, 0, 1}, {-5, 0, 12}, {2.5f, 0, 21}}, 6},
+      {"a hook just before the release", {{0, 0, 1}, {0, 0, 15}, {3, 0, 19}, {2, 0, 21}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(1);
+    ClearDummies(level());
+    CloseTargetPage();
+    UntilBall();
+    Swipe(c.drag, 8, c.dwell);
+    ASSERT_FALSE(mini().allowSwipe);
+    eng::SceneObject& ball = *mini().soccerBall;
+    auto* follower = ball.GetComponent<eng::PathFollower>();
+    auto* body = ball.GetComponent<eng::RigidBody>();
+    float farthest = 0.0f;
+    bool flew = false;
+    ASSERT_TRUE(Until([&] {
+      flew = flew || follower->enabled();
+      farthest = std::max(farthest, ball.transform().position().z);
+      return flew && !follower->enabled();
+    }, 10.0f));
+    EXPECT_GE(ball.transform().position().z, 19.9f) << "the curve ends in the goal mouth";
+    EXPECT_GT(body->velocity().z, 10.0f) << "sent on into the net, not back";
+    EXPECT_LT(farthest, 21.5f) << "the curve stays inside the net";
+    EXPECT_EQ(mini().currentGoals, 1);
+  }
 }
 
 TEST_F(MiniFixture, ABallInFlightAtTimeUpStillScoresAndTheCompletePageOpensOverTheTimeUpPage) {
@@ -228,6 +375,74 @@ TEST_F(MiniFixture, ABallInFlightAtTimeUpStillScoresAndTheCompletePageOpensOverT
   Seconds(4.1f);
   EXPECT_TRUE(PracticeShown());
   EXPECT_TRUE(TimeUpShown());
+  // The level-complete page lies on top: its Next button takes the tap and plays the next level.
+  const eng::Ref<eng::Button> next = mini().practicePage->butttonNext;
+  const glm::vec2 at = next->GetComponent<eng::RectTransform>()->ScreenRect().center();
+  EXPECT_EQ(runtime->Get<eng::UiSystem>().Raycast(at).handlerComponent, next.get());
+  Tap(next);
+  Frames(1);
+  EXPECT_EQ(mini().currentLevel.get(), mini().listOfMiniLevel[2].get());
+}
+
+TEST_F(MiniFixture, AfterTimeUpNoBallIsKicked) {
+  struct Case {
+    const char* what;
+    float releaseBeforeTimeUp;  // seconds of game time; negative: after it
+  };
+  // The ball leaves 2 s after the release: a release 1.5 s or 0.5 s before time up would kick after it.
+  for (const Case c : {Case{"released 1.5 s before time up", 1.5f}, Case{"released 0.5 s before", 0.5f},
+                       Case{"released after time up", -1.0f}}) {
+    SCOPED_TRACE(c.what);
+    Open(1);
+    ClearDummies(level());
+    level().timer = 8;
+    CloseTargetPage();
+    UntilBall();
+    const double timeUpAt = mini().startTime + level().timer;
+    ASSERT_TRUE(Until([&] { return runtime->time().time >= timeUpAt - c.releaseBeforeTimeUp - 0.3; }, 20.0f));
+    Swipe({{0.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 21.0f}});
+    ASSERT_TRUE(Until([&] { return TimeUpShown(); }, 5.0f));
+    EXPECT_FALSE(mini().allowSwipe);
+    eng::SceneObject& ball = *mini().soccerBall;
+    Seconds(4.0f);
+    EXPECT_FALSE(ball.GetComponent<eng::PathFollower>()->enabled());
+    EXPECT_LT(ball.transform().position().z, 1.0f) << "the ball stays on its spot";
+    EXPECT_EQ(mini().currentGoals, 0);
+    EXPECT_EQ(mini().balls.size(), 1u);
+    // The page's buttons are the page's: a press on one is no swipe, and the hint stays hidden behind it.
+    Tap(mini().timeUpPage->buttonPlayMatch);
+    EXPECT_FALSE(mini().helpDraw->activeSelf());
+  }
+}
+
+TEST_F(MiniFixture, APressOnAButtonIsNoSwipe) {
+  Open(1);
+  ClearDummies(level());
+  CloseTargetPage();
+  UntilBall();
+  // A drag begun on the pause button is the button's press, not a shot, however far it goes.
+  auto& input = runtime->Get<eng::InputSystem>();
+  const glm::vec2 pause = mini().buttonPause->GetComponent<eng::RectTransform>()->ScreenRect().center();
+  input.PushPointer(0, pause, true);
+  Frames(1);
+  input.PushPointerMove(0, ScreenOf({0.0f, 0.0f, 12.0f}));
+  Frames(1);
+  EXPECT_TRUE(mini().points.empty());
+  EXPECT_FALSE(mini().targetPont->activeSelf());
+  input.PushPointer(0, ScreenOf({0.0f, 0.0f, 21.0f}), false);
+  Frames(1);
+  EXPECT_TRUE(mini().allowSwipe) << "no shot";
+  EXPECT_TRUE(mini().helpDraw->activeSelf());
+
+  Tap(mini().buttonPause);
+  auto* buttons = mini().pausePage->GetComponent<PausePage>();
+  Tap(buttons->buttonResume);
+  EXPECT_TRUE(mini().points.empty());
+  EXPECT_FALSE(mini().targetPont->activeSelf());
+  EXPECT_TRUE(mini().allowSwipe);
+  // A drag on the pitch afterwards shoots as ever.
+  Swipe({{0.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 21.0f}});
+  EXPECT_FALSE(mini().allowSwipe);
 }
 
 TEST_F(MiniFixture, PauseStopsTheClockAndTheButtonsResumeOrRestart) {

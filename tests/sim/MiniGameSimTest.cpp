@@ -1,4 +1,5 @@
-// The mini-game simulator: levels played by the autopilot through the input layer, reported as JSON lines.
+// The mini-game simulator: levels played by the autopilot or a human-like player through the input layer,
+// reported as JSON lines.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -26,9 +27,10 @@ std::vector<Line> Lines(const std::string& text) {
   return out;
 }
 
-std::vector<Line> Play(int levels, std::int64_t seed, int& status, std::string& errors) {
+std::vector<Line> Play(int levels, std::int64_t seed, int& status, std::string& errors, const std::string& player = "") {
   test::TempDir dir;
   SimulatorOptions o;
+  o.player = player;
   o.minigame = true;
   o.levels = levels;
   o.seed = seed;
@@ -43,7 +45,8 @@ std::vector<Line> Play(int levels, std::int64_t seed, int& status, std::string& 
 TEST(MiniGameSimulator, PlaysLevelsThatCompleteOrTimeOutAndTheStoredLevelAdvancesAndWraps) {
   int status = 0;
   std::string errors;
-  const std::vector<Line> lines = Play(20, 1, status, errors);
+  // The casual player both wins and loses levels (the autopilot seldom loses one).
+  const std::vector<Line> lines = Play(20, 1, status, errors, "casual");
   EXPECT_EQ(status, 0) << errors;
   ASSERT_EQ(lines.size(), 21u);
   const int count = static_cast<int>(MiniGameLevels::Shared()->levels.size());
@@ -79,7 +82,7 @@ TEST(MiniGameSimulator, PlaysLevelsThatCompleteOrTimeOutAndTheStoredLevelAdvance
   EXPECT_GT(std::stoi(total.at("curved")), 0);
 
   // The same seed plays the same levels.
-  const std::vector<Line> again = Play(20, 1, status, errors);
+  const std::vector<Line> again = Play(20, 1, status, errors, "casual");
   ASSERT_EQ(again.size(), lines.size());
   for (size_t i = 0; i < 20; ++i) EXPECT_EQ(again[i], lines[i]) << "level line " << i;
 }
@@ -93,7 +96,8 @@ TEST(MiniGameSimulator, TheSimulatorsCommandLineTakesTheMiniGameAndItsLevelCount
   };
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--minigame", "--levels", "0"}, {"--minigame", "--levels", "many"},
-        {"--minigame", "--levels", "10001"}, {"--minigame=yes"}}) {
+        {"--minigame", "--levels", "10001"}, {"--minigame=yes"}, {"--minigame", "--player", "pro"},
+        {"--minigame", "--level", "0"}, {"--minigame", "--level", "first"}}) {
     SimulatorOptions o;
     std::string error;
     EXPECT_FALSE(parse(bad, o, error)) << bad.back();
@@ -101,9 +105,11 @@ TEST(MiniGameSimulator, TheSimulatorsCommandLineTakesTheMiniGameAndItsLevelCount
   }
   SimulatorOptions o;
   std::string error;
-  ASSERT_TRUE(parse({"--minigame", "--levels=20", "--seed", "5", "--json"}, o, error)) << error;
+  ASSERT_TRUE(parse({"--minigame", "--levels=20", "--seed", "5", "--json", "--player", "fast", "--level", "4"}, o, error)) << error;
   EXPECT_TRUE(o.minigame);
   EXPECT_EQ(o.levels, 20);
+  EXPECT_EQ(o.player, "fast");
+  EXPECT_EQ(o.level, 4);
   EXPECT_EQ(o.seed, 5);
   EXPECT_TRUE(o.json);
 }
