@@ -48,12 +48,14 @@ bool KeeperHolds(const GoalKeeper_Script* keeper) {
          s == GoalKeeper_Script::PASS_HAND;
 }
 
+constexpr const char* kHeldByAKeeper = "held by a keeper";
+
 /// Why no field player can touch the ball now; null when one can (or carries it).
 const char* WhyUnplayable(const Sphere& ball, const glm::vec3& at, const GoalKeeper_Script* const keepers[2]) {
   if (ball.owner) return nullptr;
   const eng::RigidBody* body = ball.body();
   if (body && body->isKinematic()) return KeeperHolds(keepers[0]) || KeeperHolds(keepers[1])
-                                              ? "held by a keeper"
+                                              ? kHeldByAKeeper
                                               : "kinematic without a holder";
   if (std::abs(at.x) > PitchLayout::kHalfWidth + kReach ||
       std::abs(at.z) > PitchLayout::kHalfLength + PitchLayout::kGoalDepth + kReach)
@@ -131,7 +133,15 @@ void MatchObserver::Observe(const MatchView& view, std::uint64_t frame, double g
   const GoalKeeper_Script* keepers[2] = {view.keeper(), view.opponentKeeper()};
   const char* unplayable = live && state == InGameState::PLAYING ? WhyUnplayable(*ball, ballAt, keepers) : nullptr;
   if (unplayable) {
-    if (unplayableSince_ < 0) unplayableSince_ = gameTime;
+    // A keeper's catch and its release are both touches: a keeper who catches, throws over a player standing
+    // on him and catches again is playing the ball, and each of those starts the count again. A hold that never
+    // ends, or a ball that stays out of reach, still runs out the bound.
+    const bool held = unplayable == kHeldByAKeeper;
+    if (unplayableSince_ < 0 || held != unplayableHeld_) {
+      unplayableSince_ = gameTime;
+      unplayableReported_ = false;
+    }
+    unplayableHeld_ = held;
     const double lasted = gameTime - unplayableSince_;
     if (lasted > longestUnplayable_) longestUnplayable_ = lasted;
     if (lasted > limits_.unplayableSeconds && !unplayableReported_) {

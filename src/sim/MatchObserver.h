@@ -81,5 +81,6 @@ class MatchObserver {
   double unplayableSince_ = -1.0;  // game time the ball became unplayable in open play; below 0 while playable
   double longestUnplayable_ = 0.0;
   bool unplayableReported_ = false;
+  bool unplayableHeld_ = false;    // the unplayable spell is a keeper's hold (a catch or a release restarts it)
   std::array<bool, 2 * MatchView::kMaxSquad + 3> outside_{};  // bodies now outside the world box
 };

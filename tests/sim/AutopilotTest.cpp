@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "match/GoalKeeper_Script.h"
 #include "match/InGameState_Script.h"
 #include "match/PitchLayout.h"
 #include "match/Player_Script.h"
@@ -191,6 +192,62 @@ TEST_F(AutopilotMatch, ABallNobodyCanTouchInOpenPlayIsReportedAsStuck) {
     EXPECT_NE(r.faults[0].find("nobody could touch the ball for 10.0 s"), std::string::npos) << r.faults[0];
     EXPECT_NE(r.faults[0].find(c.why), std::string::npos) << r.faults[0];
     EXPECT_GT(run.observer().longestUnplayable(), c.heldSeconds < 0 ? 30.0 : c.heldSeconds - 0.1) << c.label;
+  }
+}
+
+TEST_F(AutopilotMatch, AKeepersCatchesAndThrowsAreTouchesButAHoldThatNeverEndsIsStuck) {
+  // The keeper stands frozen (its own step is off) in the state a catch leaves it in, the ball in its hands;
+  // in between, each throw floats the ball over a player standing on the keeper.
+  struct Case {
+    const char* label;
+    int catches;
+    float holdSeconds, throwSeconds;
+    bool stuck;
+  };
+  const Case cases[] = {
+      {"caught, thrown over a player and caught again, three times", 3, 4.0f, 1.0f, false},
+      {"held for eleven seconds", 1, 11.0f, 0.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    MatchSetup setup;
+    setup.seed = 8;
+    setup.clockSeconds = 40;
+    setup.autopilot = false;
+    MatchRun run(setup);
+    RunToLivePlay(run);
+    Sphere& ball = *run.view().ball();
+    GoalKeeper_Script& keeper = *run.view().opponentKeeper();
+    keeper.SetEnabled(false);
+    const glm::vec3 hands = keeper.transform().position() + glm::vec3(0.0f, 1.2f, 0.0f);
+    const auto hold = [&](float seconds, bool held) {
+      ball.owner.reset();
+      ball.body()->SetKinematic(held);
+      ball.body()->SetUseGravity(false);
+      ball.body()->SetPosition(held ? hands : hands + glm::vec3(0.0f, 2.0f, -1.0f));
+      ball.body()->SetVelocity(glm::vec3(0.0f));
+      keeper.state = held ? GoalKeeper_Script::UP_WITH_BALL : GoalKeeper_Script::RESTING;
+      const double until = run.runtime().time().time + seconds;
+      while (run.runtime().time().time < until && run.Step()) {
+      }
+    };
+    for (int i = 0; i < c.catches; ++i) {
+      hold(c.holdSeconds, true);
+      hold(c.throwSeconds, false);
+    }
+    keeper.state = GoalKeeper_Script::RESTING;
+    keeper.SetEnabled(true);
+    ball.body()->SetKinematic(false);
+    ball.body()->SetUseGravity(true);
+    ball.body()->SetPosition({0.0f, 0.22f, 0.0f});
+    const MatchResult r = run.Run();
+    EXPECT_TRUE(r.finished);
+    if (!c.stuck) {
+      EXPECT_TRUE(r.faults.empty()) << r.faults.front();
+      continue;
+    }
+    ASSERT_EQ(r.faults.size(), 1u);
+    EXPECT_NE(r.faults[0].find("held by a keeper"), std::string::npos) << r.faults[0];
   }
 }
 
