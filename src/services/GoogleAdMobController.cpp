@@ -291,10 +291,16 @@ const AdFormatRow kRows[kAdSlotCount] = {
 
 }  // namespace
 
-GoogleAdMobController::GoogleAdMobController()
-    : slots_{AdFormatSlot(kRows[0]), AdFormatSlot(kRows[1]), AdFormatSlot(kRows[2]), AdFormatSlot(kRows[3]),
-             AdFormatSlot(kRows[4])} {
-  for (int i = 0; i < kAdSlotCount; ++i) assert(static_cast<int>(kRows[i].slot) == i);
+namespace {
+template <std::size_t... I>
+std::array<AdFormatSlot, kAdSlotCount> SlotsOf(std::index_sequence<I...>) {
+  static_assert(sizeof...(I) == std::size(kRows));
+  return {AdFormatSlot(kRows[I])...};
+}
+}  // namespace
+
+GoogleAdMobController::GoogleAdMobController() : slots_(SlotsOf(std::make_index_sequence<kAdSlotCount>())) {
+  for (int i = 0; i < kAdSlotCount; ++i) assert(static_cast<int>(kRows[i].slot) == i);  // rows in AdSlot order
 }
 
 template <class Ad>
