@@ -79,7 +79,7 @@ struct AdFormatSlot {
   eEventResult state = eEventResult::none;
   /// A load is on its way (the state may read `requested` without one after ads were off).
   bool loading = false;
-  /// Asked for while ads were off: it is loaded when they come on.
+  /// Asked for while ads were off: a format that waits for its first show is loaded when they come on.
   bool askedWhileOff = false;
   /// The current ad, of the row's SDK class (a banner view, an interstitial, ...); may be empty.
   std::shared_ptr<void> ad;
