@@ -18,7 +18,6 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "services/OrvoBridge.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ void InGameState_Script::SetTeamData() {
 }
 
 void InGameState_Script::Start() {
-  OrvoBridge::ShowBanner();
+  events.kickOff.Invoke();
   StartCoroutine(StartCountDown());
   instance = this;
 
@@ -132,11 +131,12 @@ eng::Routine InGameState_Script::StartCountDown() {
 void InGameState_Script::Goal(std::string_view byVal) {
   StaticData::Vibrate();
   StartCoroutine(ShowGoalText(std::string(byVal)));
+  events.goal.Invoke(byVal);
 }
 
 eng::Routine InGameState_Script::ShowGoalText(std::string byVal) {
+  // Two steps of a second, the second counted from the frame the first ended in: the caption keeps its frame.
   co_await eng::WaitForSeconds{1.0f};
-  OrvoBridge::ShowInterstialAdOnlyText();
   co_await eng::WaitForSeconds{1.0f};
   // A goal in the last seconds would have its caption come after the whistle, over "TIME UP": the match is over
   // by then, so it keeps quiet.
@@ -176,6 +176,7 @@ void InGameState_Script::CheckScoreBeforeFinish() {
   finalResult = word;
   GameData::AddToCount(word, 1);
   Invoke("ShowResultPage", 2.0f, [this] { ShowResultPage(); });
+  events.fullTime.Invoke(word);
 }
 
 void InGameState_Script::ShowResultPage() {

@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "match/MatchEvents.h"
 #include "match/Player_Script.h"
 #include "match/Sphere.h"
 #include "platform/anim/AnimatorController.h"
@@ -60,6 +61,8 @@ class InGameState_Script final : public eng::Component {
   /// "win", "lose" or "draw" of the last match played to full time.
   static inline std::string finalResult;
 
+  /// Kick-off, goals and full time, for the scene's listeners.
+  MatchEvents events;
   GameType gameType = GameType::beginner;
   InGameState state = InGameState::PLAYING;
   float timeToChangeState = 0.0f;   ///< seconds before the current phase's handler runs

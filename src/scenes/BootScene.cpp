@@ -18,6 +18,7 @@
 #include "data/GameData.h"
 #include "menus/MenuWF.h"
 #include "services/GooglePlayRate.h"
+#include "services/GoogleAdMobController.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoGames.h"
 #include "services/OrvoInHouseAds.h"

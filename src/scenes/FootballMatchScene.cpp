@@ -28,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Texture.h"
+#include "scenes/MatchAds.h"
 #include "scenes/MatchEnvironment.h"
 #include "scenes/MatchHud.h"
 #include "scenes/MatchPages.h"
@@ -434,6 +435,8 @@ void BuildFootballMatchScene(eng::Runtime& rt) {
   director.opponentPlayerNamesManager = &names("OpponentPlayerNamesManager", theirs, parts.keeperOponent);
 
   BuildMatchPages(rt, director);
+
+  rt.CreateObject("MatchAds").AddComponent<MatchAds>().director = &director;
 }
 
 void RegisterFootballMatchScene() { eng::Runtime::RegisterScene(kFootballMatchScene, BuildFootballMatchScene); }

@@ -1,5 +1,6 @@
 #include "services/GoogleAdMobController.h"
 
+#include <cassert>
 #include <utility>
 
 #include "platform/ads/AdOverlay.h"
@@ -9,7 +10,6 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Settings.h"
-#include "services/OrvoBridge.h"
 #include "services/OrvoSettings.h"
 
 namespace {
@@ -75,7 +75,7 @@ void GoogleAdMobController::ServerCallBack(std::string_view message) {
   disableAds = true;
   // A banner asked for before the answer and still loading (or waiting to retry) never appears.
   if (resultBanner == eEventResult::requested || resultBanner == eEventResult::failedToLoad) {
-    CancelInvoke("DoBannerAction");
+    CancelInvoke(slot(AdSlot::Banner).row.action);
     DestroyBannerAd();
   }
 }
@@ -97,16 +97,16 @@ void GoogleAdMobController::StartAds() {
       }
     }
   });
-  // A rewarded interstitial asked for while ads were off was never loaded; it is asked for again now.
-  if (resultIRV == eEventResult::requested && !irvLoading_) resultIRV = eEventResult::none;
+  // A format whose request left it `requested` while ads were off was never loaded; it is asked for again now.
+  for (AdFormatSlot& s : slots_)
+    if (s.row.offKeepsState && s.state == eEventResult::requested && !s.loading) s.state = eEventResult::none;
   // The first loads start without waiting for the adapters.
-  DoActionInt();
-  DoActionRV();
-  DoActionIRV();
-  DoActionIntOT();
+  for (const AdFormatSlot& s : slots_)
+    if (s.row.loadsAtStart) DoAction(s.row.slot);
   RequestAndLoadAppOpenAd();
   // A screen that asked for its banner before the settings came (or while they kept ads off) gets it now.
-  if (std::exchange(bannerAskedWhileOff_, false)) DoBannerAction();
+  for (AdFormatSlot& s : slots_)
+    if (std::exchange(s.askedWhileOff, false) && !s.row.loadsAtStart) DoAction(s.row.slot);
 }
 
 ads::AdRequest GoogleAdMobController::CreateAdRequest() const {
@@ -122,17 +122,219 @@ void GoogleAdMobController::OpenAdInspector() {
   });
 }
 
+// ------------------------------------------------------------------------------ the SDK's classes of ads
+
+/// How the controller drives one class of the SDK's ads. Everything an ad raises reaches the controller's event
+/// operation of its format on the main thread.
+struct AdSdkFormat {
+  /// Makes a new ad for the unit (replacing or destroying the old one, as the class wants), wires its events and
+  /// starts its load.
+  void (*load)(GoogleAdMobController& c, AdFormatSlot& s, const std::string& unit, const ads::AdRequest& request);
+  /// The ad at hand can be shown now.
+  bool (*ready)(const AdFormatSlot& s);
+  /// Shows the ad at hand; a banner is also moved to the position when one is given.
+  void (*show)(GoogleAdMobController& c, AdFormatSlot& s, std::optional<AdPosition> position);
+  /// Destroys the ad at hand.
+  void (*destroy)(GoogleAdMobController& c, AdFormatSlot& s);
+};
+
+namespace {
+
+template <class Ad>
+Ad& The(const AdFormatSlot& s) {
+  return *static_cast<Ad*>(s.ad.get());
+}
+
+/// An SDK event (with or without an error or a reward) as a plain call.
+template <class... Arg>
+std::function<void(Arg...)> Dropping(std::function<void()> fn) {
+  return [fn = std::move(fn)](Arg...) { fn(); };
+}
+
+/// One of an ad's events and the name the controller's event operation knows it by.
+template <class Ad, class... Arg>
+struct Named {
+  ads::AdEvent<Arg...> Ad::*event;
+  const char* name;
+};
+
+/// Keeps the new ad in the slot, attaches each named event to the format's event operation (main thread) and
+/// starts the load: the whole request of an SDK class that raises its events on the main thread.
+template <class Ad, class... Events>
+void KeepWireAndLoad(GoogleAdMobController& c, AdFormatSlot& s, std::shared_ptr<Ad> ad, const ads::AdRequest& request,
+                     Events... events) {
+  s.ad = ad;
+  const auto wire = [&]<class... Arg>(Named<Ad, Arg...> e) {
+    (*ad).*e.event += Dropping<Arg...>(c.EventTo(s.row.slot, e.name));
+  };
+  (wire(events), ...);
+  ad->LoadAd(request);
+}
+
+// A banner view: displayed by the SDK once loaded; counted as visible from the show that finds it loaded.
+const AdSdkFormat kBannerView{
+    .load =
+        [](GoogleAdMobController& c, AdFormatSlot& s, const std::string& unit, const ads::AdRequest& request) {
+          using V = ads::BannerView;
+          if (s.ad) The<V>(s).Destroy();
+          KeepWireAndLoad(c, s, std::make_shared<V>(unit, ads::AdSize::Banner(), c.bannerPos), request,
+                          Named<V>{&V::OnBannerAdLoaded, "Loaded"},
+                          Named<V, ads::AdError>{&V::OnBannerAdLoadFailed, "FailedToLoad"},
+                          Named<V>{&V::OnAdFullScreenContentOpened, "Opening"},
+                          Named<V>{&V::OnAdFullScreenContentClosed, "Closed"});
+        },
+    .ready = [](const AdFormatSlot& s) { return s.state == eEventResult::loaded; },
+    .show =
+        [](GoogleAdMobController& c, AdFormatSlot& s, std::optional<AdPosition> position) {
+          c.isBannerVisible = true;
+          The<ads::BannerView>(s).Show();
+          if (position) The<ads::BannerView>(s).SetPosition(*position);
+        },
+    .destroy =
+        [](GoogleAdMobController& c, AdFormatSlot& s) {
+          c.isBannerVisible = false;
+          s.state = eEventResult::none;
+          The<ads::BannerView>(s).Destroy();
+        },
+};
+
+// An interstitial (plain or text only): a new one destroys the old.
+const AdSdkFormat kInterstitial{
+    .load =
+        [](GoogleAdMobController& c, AdFormatSlot& s, const std::string& unit, const ads::AdRequest& request) {
+          using I = ads::InterstitialAd;
+          if (s.ad) The<I>(s).Destroy();
+          KeepWireAndLoad(c, s, std::make_shared<I>(unit), request, Named<I>{&I::OnAdLoaded, "Loaded"},
+                          Named<I, ads::AdError>{&I::OnAdFailedToLoad, "FailedToLoad"},
+                          Named<I>{&I::OnAdOpening, "Opening"}, Named<I>{&I::OnAdClosed, "Closed"});
+        },
+    .ready = [](const AdFormatSlot& s) { return The<ads::InterstitialAd>(s).IsLoaded(); },
+    .show = [](GoogleAdMobController&, AdFormatSlot& s, std::optional<AdPosition>) {
+      The<ads::InterstitialAd>(s).Show();
+    },
+    .destroy = [](GoogleAdMobController&, AdFormatSlot& s) { The<ads::InterstitialAd>(s).Destroy(); },
+};
+
+// A rewarded video: the previous one is replaced, not destroyed.
+const AdSdkFormat kRewarded{
+    .load =
+        [](GoogleAdMobController& c, AdFormatSlot& s, const std::string& unit, const ads::AdRequest& request) {
+          using R = ads::RewardedAd;
+          KeepWireAndLoad(c, s, std::make_shared<R>(unit), request, Named<R>{&R::OnAdLoaded, "Loaded"},
+                          Named<R, ads::AdError>{&R::OnAdFailedToLoad, "FailedToLoad"},
+                          Named<R>{&R::OnAdOpening, "Opening"},
+                          Named<R, ads::AdError>{&R::OnAdFailedToShow, "FailedToShow"},
+                          Named<R>{&R::OnAdClosed, "Closed"},
+                          Named<R, ads::Reward>{&R::OnUserEarnedReward, "Rewarded"});
+        },
+    .ready = [](const AdFormatSlot& s) { return The<ads::RewardedAd>(s).IsLoaded(); },
+    .show = [](GoogleAdMobController&, AdFormatSlot& s, std::optional<AdPosition>) {
+      The<ads::RewardedAd>(s).Show();
+    },
+    .destroy = [](GoogleAdMobController&, AdFormatSlot&) {},  // the SDK's class has no destroy
+};
+
+// A rewarded interstitial: everything the SDK reports arrives on its own thread and is handed to the main thread
+// before it acts. The ad is kept from its load until it is dismissed or fails to show.
+const AdSdkFormat kRewardedInterstitial{
+    .load =
+        [](GoogleAdMobController& c, AdFormatSlot& s, const std::string& unit, const ads::AdRequest& request) {
+          const AdSlot id = s.row.slot;
+          ads::RewardedInterstitialAd::Load(
+              unit, request,
+              [self = Self(&c), id](std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::AdError> error) {
+                ads::NextFrame::Post([self, id, ad, failed = error.has_value()] {
+                  GoogleAdMobController* c = self.get();
+                  if (!c) return;
+                  if (failed || !ad) {
+                    c->OnAd(id, "FailedToLoad");
+                    return;
+                  }
+                  c->slot(id).ad = ad;
+                  c->OnAd(id, "Loaded");
+                  ad->OnAdFullScreenContentOpened += c->HandedOverTo(id, "Opening");
+                  auto forgetThen = [self, id](const char* event) {
+                    return [self, id, event] {
+                      ads::NextFrame::Post([self, id, event] {
+                        if (GoogleAdMobController* c = self.get()) {
+                          c->slot(id).ad.reset();
+                          c->OnAd(id, event);
+                        }
+                      });
+                    };
+                  };
+                  ad->OnAdFullScreenContentClosed += forgetThen("Closed");
+                  ad->OnAdFullScreenContentFailed += Dropping<ads::AdError>(forgetThen("FailedToShow"));
+                });
+              });
+        },
+    .ready = [](const AdFormatSlot&) { return true; },  // kept only once loaded
+    .show =
+        [](GoogleAdMobController& c, AdFormatSlot& s, std::optional<AdPosition>) {
+          auto rewarded = c.HandedOverTo(s.row.slot, "Rewarded");
+          The<ads::RewardedInterstitialAd>(s).Show([rewarded](const ads::Reward&) { rewarded(); });
+        },
+    .destroy = [](GoogleAdMobController&, AdFormatSlot& s) { The<ads::RewardedInterstitialAd>(s).Destroy(); },
+};
+
+// The table: one row per format, in the order of AdSlot.
+const AdFormatRow kRows[kAdSlotCount] = {
+    // slot, deferred action, retry delay (s), unit, SDK class, rewards, off keeps state, loads at start
+    {AdSlot::Interstitial, "DoActionInt", 12.0f, &AdUnitIds::Interstitial_Id, kInterstitial, false, false, true},
+    {AdSlot::Rewarded, "DoActionRV", 5.0f, &AdUnitIds::Rewarded_Id, kRewarded, true, false, true},
+    {AdSlot::RewardedInterstitial, "DoActionIRV", 9.0f, &AdUnitIds::Rewarded_Interstitial_Id, kRewardedInterstitial,
+     true, true, true},
+    {AdSlot::InterstitialOnlyText, "DoActionIntOT", 12.0f, &AdUnitIds::Interstitial_Id_Only_Text, kInterstitial, false,
+     false, true},
+    {AdSlot::Banner, "DoBannerAction", 12.0f, &AdUnitIds::Banner_Id, kBannerView, false, false, false},
+};
+
+}  // namespace
+
+namespace {
+template <std::size_t... I>
+std::array<AdFormatSlot, kAdSlotCount> SlotsOf(std::index_sequence<I...>) {
+  static_assert(sizeof...(I) == std::size(kRows));
+  return {AdFormatSlot(kRows[I])...};
+}
+}  // namespace
+
+GoogleAdMobController::GoogleAdMobController() : slots_(SlotsOf(std::make_index_sequence<kAdSlotCount>())) {
+  for (int i = 0; i < kAdSlotCount; ++i) assert(static_cast<int>(kRows[i].slot) == i);  // rows in AdSlot order
+}
+
+template <class Ad>
+static std::shared_ptr<Ad> AdOf(const AdFormatSlot& s) {
+  return std::static_pointer_cast<Ad>(s.ad);
+}
+std::shared_ptr<ads::BannerView> GoogleAdMobController::bannerView() const {
+  return AdOf<ads::BannerView>(slot(AdSlot::Banner));
+}
+std::shared_ptr<ads::InterstitialAd> GoogleAdMobController::interstitialAd() const {
+  return AdOf<ads::InterstitialAd>(slot(AdSlot::Interstitial));
+}
+std::shared_ptr<ads::InterstitialAd> GoogleAdMobController::interstitalAdOT() const {
+  return AdOf<ads::InterstitialAd>(slot(AdSlot::InterstitialOnlyText));
+}
+std::shared_ptr<ads::RewardedAd> GoogleAdMobController::rewardedAd() const {
+  return AdOf<ads::RewardedAd>(slot(AdSlot::Rewarded));
+}
+std::shared_ptr<ads::RewardedInterstitialAd> GoogleAdMobController::rewardedInterstitialAd() const {
+  return AdOf<ads::RewardedInterstitialAd>(slot(AdSlot::RewardedInterstitial));
+}
+
 // --------------------------------------------------------------------------------- the common state machine
 
-void GoogleAdMobController::DoAction(eEventResult& state, void (GoogleAdMobController::*request)()) {
-  switch (state) {
+void GoogleAdMobController::DoAction(AdSlot id) {
+  AdFormatSlot& s = slot(id);
+  switch (s.state) {
     case eEventResult::none:
     case eEventResult::failed:
     case eEventResult::closed:
     case eEventResult::failedToLoad:
     case eEventResult::failedToShow:
-      state = eEventResult::requested;
-      (this->*request)();
+      s.state = eEventResult::requested;
+      Request(id);
       break;
     case eEventResult::loaded:
     case eEventResult::rewarded:
@@ -142,258 +344,91 @@ void GoogleAdMobController::DoAction(eEventResult& state, void (GoogleAdMobContr
   }
 }
 
-void GoogleAdMobController::DoBannerAction() { DoAction(resultBanner, &GoogleAdMobController::RequestBannerAd); }
-void GoogleAdMobController::DoActionInt() { DoAction(resultInt, &GoogleAdMobController::RequestAndLoadInterstitialAd); }
-void GoogleAdMobController::DoActionIntOT() {
-  DoAction(resultIntOT, &GoogleAdMobController::RequestAndLoadInterstitialAdOnlyText);
-}
-void GoogleAdMobController::DoActionRV() { DoAction(resultRV, &GoogleAdMobController::RequestAndLoadRewardedAd); }
-void GoogleAdMobController::DoActionIRV() {
-  DoAction(resultIRV, &GoogleAdMobController::RequestAndLoadRewardedInterstitialAd);
+void GoogleAdMobController::Request(AdSlot id) {
+  AdFormatSlot& s = slot(id);
+  if (disableAds) {
+    if (!s.row.offKeepsState) s.state = eEventResult::none;
+    s.askedWhileOff = true;
+    return;
+  }
+  s.loading = true;
+  s.row.sdk.load(*this, s, AdUnitIds::ForRunningPlatform().*s.row.unit, CreateAdRequest());
 }
 
-void GoogleAdMobController::HandleEvent(eEventResult& state, std::string_view event, const char* actionName,
-                                        float retryDelay, void (GoogleAdMobController::*action)(),
-                                        void (*rewarded)()) {
+void GoogleAdMobController::OnAd(AdSlot id, std::string_view event) {
+  AdFormatSlot& s = slot(id);
   if (event == "FailedToLoad") {
-    state = eEventResult::failedToLoad;
+    s.loading = false;
+    s.state = eEventResult::failedToLoad;
     // One pending retry per format: a second failure re-arms it rather than adding another.
-    CancelInvoke(actionName);
-    Invoke(actionName, retryDelay, [this, action] { (this->*action)(); });
+    CancelInvoke(s.row.action);
+    Invoke(s.row.action, s.row.retryDelay, [this, id] { DoAction(id); });
     return;
   }
   if (event == "FailedToShow") {
-    state = eEventResult::failedToShow;
+    s.state = eEventResult::failedToShow;
   } else if (event == "Closed") {
-    state = eEventResult::closed;
+    s.state = eEventResult::closed;
   } else if (event == "Opening") {
-    state = eEventResult::opening;
+    s.state = eEventResult::opening;
   } else if (event == "Loaded") {
-    state = eEventResult::loaded;
-  } else if (event == "Rewarded" && rewarded) {
-    state = eEventResult::none;
-    rewarded();
+    s.loading = false;
+    s.state = eEventResult::loaded;
+  } else if (event == "Rewarded" && s.row.rewards) {
+    s.state = eEventResult::none;
+    RewardedNotifies.Invoke(id);
   }
-  (this->*action)();
+  DoAction(id);
 }
 
-void GoogleAdMobController::OnAdBanner(std::string_view event) {
-  HandleEvent(resultBanner, event, "DoBannerAction", kBannerRetryDelay, &GoogleAdMobController::DoBannerAction,
-              nullptr);
-}
-void GoogleAdMobController::OnAdInt(std::string_view event) {
-  HandleEvent(resultInt, event, "DoActionInt", kInterstitialRetryDelay, &GoogleAdMobController::DoActionInt, nullptr);
-}
-void GoogleAdMobController::OnAdIntOT(std::string_view event) {
-  HandleEvent(resultIntOT, event, "DoActionIntOT", kInterstitialOnlyTextRetryDelay,
-              &GoogleAdMobController::DoActionIntOT, nullptr);
-}
-void GoogleAdMobController::OnAdRV(std::string_view event) {
-  HandleEvent(resultRV, event, "DoActionRV", kRewardedRetryDelay, &GoogleAdMobController::DoActionRV,
-              &OrvoBridge::CallBackRewarded);
-}
-void GoogleAdMobController::OnAdIRV(std::string_view event) {
-  HandleEvent(resultIRV, event, "DoActionIRV", kRewardedInterstitialRetryDelay, &GoogleAdMobController::DoActionIRV,
-              &OrvoBridge::CallBackIRewarded);
+void GoogleAdMobController::Show(AdSlot id, std::optional<AdPosition> position) {
+  AdFormatSlot& s = slot(id);
+  if (!s.row.rewards) {
+    if (s.ad && s.row.sdk.ready(s))
+      s.row.sdk.show(*this, s, position);
+    else
+      DoAction(id);  // only starts a load: the ad is not shown when it arrives
+    return;
+  }
+  if (!s.ad) {
+    ToastNotifies.Invoke(s.loading ? kOnItsWayToast : kNotReadyToast);
+    return;
+  }
+  // A rewarded ad still loading would fail to show, and that failure starts its load over: every impatient tap
+  // would then throw the coming ad away. The load is left to finish and the player told it is coming.
+  if (s.state == eEventResult::requested && !s.row.sdk.ready(s)) {
+    ToastNotifies.Invoke(kOnItsWayToast);
+    return;
+  }
+  s.row.sdk.show(*this, s, position);
 }
 
-std::function<void()> GoogleAdMobController::EventTo(Handler handler, const char* event) {
-  return [self = Self(this), handler, event] {
-    if (GoogleAdMobController* c = self.get()) (c->*handler)(event);
+void GoogleAdMobController::Destroy(AdSlot id) {
+  AdFormatSlot& s = slot(id);
+  if (s.ad) s.row.sdk.destroy(*this, s);
+}
+
+std::function<void()> GoogleAdMobController::EventTo(AdSlot id, const char* event) {
+  return [self = Self(this), id, event] {
+    if (GoogleAdMobController* c = self.get()) c->OnAd(id, event);
   };
 }
 
-std::function<void()> GoogleAdMobController::HandedOverTo(Handler handler, const char* event) {
-  return [self = Self(this), handler, event] {
-    ads::NextFrame::Post([self, handler, event] {
-      if (GoogleAdMobController* c = self.get()) (c->*handler)(event);
+std::function<void()> GoogleAdMobController::HandedOverTo(AdSlot id, const char* event) {
+  return [self = Self(this), id, event] {
+    ads::NextFrame::Post([self, id, event] {
+      if (GoogleAdMobController* c = self.get()) c->OnAd(id, event);
     });
   };
 }
 
-void GoogleAdMobController::NotReady() { OrvoBridge::ToastMessage(kNotReadyToast); }
-
 // ------------------------------------------------------------------------------------------------ banner
 
-void GoogleAdMobController::RequestBannerAd() {
-  if (disableAds) {
-    resultBanner = eEventResult::none;
-    bannerAskedWhileOff_ = true;
-    return;
-  }
-  if (bannerView) bannerView->Destroy();
-  bannerView = std::make_shared<ads::BannerView>(AdUnitIds::ForRunningPlatform().Banner_Id, ads::AdSize::Banner(),
-                                                 bannerPos);
-  bannerView->OnBannerAdLoaded += EventTo(&GoogleAdMobController::OnAdBanner, "Loaded");
-  auto failed = EventTo(&GoogleAdMobController::OnAdBanner, "FailedToLoad");
-  bannerView->OnBannerAdLoadFailed += [failed](const ads::AdError&) { failed(); };
-  bannerView->OnAdFullScreenContentOpened += EventTo(&GoogleAdMobController::OnAdBanner, "Opening");
-  bannerView->OnAdFullScreenContentClosed += EventTo(&GoogleAdMobController::OnAdBanner, "Closed");
-  bannerView->LoadAd(CreateAdRequest());
-}
-
-void GoogleAdMobController::ShowBanner() {
-  if (bannerView && resultBanner == eEventResult::loaded) {
-    isBannerVisible = true;
-    bannerView->Show();
-  } else {
-    DoBannerAction();
-  }
-}
-
-void GoogleAdMobController::ShowBanner(AdPosition position) {
-  if (bannerView && resultBanner == eEventResult::loaded) {
-    isBannerVisible = true;
-    bannerView->Show();
-    bannerView->SetPosition(position);
-  } else {
-    DoBannerAction();
-  }
-}
-
-void GoogleAdMobController::DestroyBannerAd() {
-  if (!bannerView) return;
-  isBannerVisible = false;
-  resultBanner = eEventResult::none;
-  bannerView->Destroy();
-}
-
-bool GoogleAdMobController::HasBannerView() const { return bannerView != nullptr; }
+bool GoogleAdMobController::HasBannerView() const { return slot(AdSlot::Banner).ad != nullptr; }
 
 bool GoogleAdMobController::IsBannerWanted() const {
-  return isBannerVisible || (bannerView && !bannerView->IsDestroyed() && resultBanner != eEventResult::none);
-}
-
-// ------------------------------------------------------------------------------------------ interstitials
-
-void GoogleAdMobController::RequestInterstitial(std::shared_ptr<ads::InterstitialAd>& slot, eEventResult& state,
-                                                const std::string& unitId, Handler onEvent) {
-  if (disableAds) {
-    state = eEventResult::none;
-    return;
-  }
-  if (slot) slot->Destroy();
-  slot = std::make_shared<ads::InterstitialAd>(unitId);
-  slot->OnAdLoaded += EventTo(onEvent, "Loaded");
-  auto failed = EventTo(onEvent, "FailedToLoad");
-  slot->OnAdFailedToLoad += [failed](const ads::AdError&) { failed(); };
-  slot->OnAdOpening += EventTo(onEvent, "Opening");
-  slot->OnAdClosed += EventTo(onEvent, "Closed");
-  slot->LoadAd(CreateAdRequest());
-}
-
-void GoogleAdMobController::RequestAndLoadInterstitialAd() {
-  RequestInterstitial(interstitialAd, resultInt, AdUnitIds::ForRunningPlatform().Interstitial_Id,
-                      &GoogleAdMobController::OnAdInt);
-}
-
-void GoogleAdMobController::RequestAndLoadInterstitialAdOnlyText() {
-  RequestInterstitial(interstitalAdOT, resultIntOT, AdUnitIds::ForRunningPlatform().Interstitial_Id_Only_Text,
-                      &GoogleAdMobController::OnAdIntOT);
-}
-
-void GoogleAdMobController::ShowInterstitialAd() {
-  if (interstitialAd && interstitialAd->IsLoaded())
-    interstitialAd->Show();
-  else
-    DoActionInt();
-}
-
-void GoogleAdMobController::ShowInterstitialAdOnlyText() {
-  if (interstitalAdOT && interstitalAdOT->IsLoaded())
-    interstitalAdOT->Show();
-  else
-    DoActionIntOT();
-}
-
-void GoogleAdMobController::DestroyInterstitialAd() {
-  if (interstitialAd) interstitialAd->Destroy();
-}
-
-void GoogleAdMobController::DestroyInterstitialAdOnlyText() {
-  if (interstitalAdOT) interstitalAdOT->Destroy();
-}
-
-// -------------------------------------------------------------------------------------------- rewarded video
-
-void GoogleAdMobController::RequestAndLoadRewardedAd() {
-  if (disableAds) {
-    resultRV = eEventResult::none;
-    return;
-  }
-  // The previous video is replaced, not destroyed.
-  rewardedAd = std::make_shared<ads::RewardedAd>(AdUnitIds::ForRunningPlatform().Rewarded_Id);
-  rewardedAd->OnAdLoaded += EventTo(&GoogleAdMobController::OnAdRV, "Loaded");
-  auto failedToLoad = EventTo(&GoogleAdMobController::OnAdRV, "FailedToLoad");
-  rewardedAd->OnAdFailedToLoad += [failedToLoad](const ads::AdError&) { failedToLoad(); };
-  rewardedAd->OnAdOpening += EventTo(&GoogleAdMobController::OnAdRV, "Opening");
-  auto failedToShow = EventTo(&GoogleAdMobController::OnAdRV, "FailedToShow");
-  rewardedAd->OnAdFailedToShow += [failedToShow](const ads::AdError&) { failedToShow(); };
-  rewardedAd->OnAdClosed += EventTo(&GoogleAdMobController::OnAdRV, "Closed");
-  auto rewarded = EventTo(&GoogleAdMobController::OnAdRV, "Rewarded");
-  rewardedAd->OnUserEarnedReward += [rewarded](const ads::Reward&) { rewarded(); };
-  rewardedAd->LoadAd(CreateAdRequest());
-}
-
-void GoogleAdMobController::ShowRewardedAd() {
-  if (!rewardedAd) {
-    NotReady();
-    return;
-  }
-  // A video still loading would fail to show, and that failure starts its load over: every impatient tap
-  // would then throw the coming video away. The load is left to finish and the player told it is coming.
-  if (resultRV == eEventResult::requested && !rewardedAd->IsLoaded()) {
-    OrvoBridge::ToastMessage(kOnItsWayToast);
-    return;
-  }
-  rewardedAd->Show();
-}
-
-// ------------------------------------------------------------------------------------ rewarded interstitial
-
-void GoogleAdMobController::RequestAndLoadRewardedInterstitialAd() {
-  if (disableAds) return;
-  irvLoading_ = true;
-  // Everything the SDK reports here arrives on its own thread and is handed to the main thread before it acts.
-  ads::RewardedInterstitialAd::Load(
-      AdUnitIds::ForRunningPlatform().Rewarded_Interstitial_Id, CreateAdRequest(),
-      [self = Self(this)](std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::AdError> error) {
-        ads::NextFrame::Post([self, ad, failed = error.has_value()] {
-          GoogleAdMobController* c = self.get();
-          if (!c) return;
-          c->irvLoading_ = false;
-          if (failed || !ad) {
-            c->OnAdIRV("FailedToLoad");
-            return;
-          }
-          c->rewardedInterstitialAd = ad;
-          c->OnAdIRV("Loaded");
-          ad->OnAdFullScreenContentOpened += c->HandedOverTo(&GoogleAdMobController::OnAdIRV, "Opening");
-          auto emptyThen = [self](const char* event) {
-            return [self, event] {
-              ads::NextFrame::Post([self, event] {
-                if (GoogleAdMobController* c = self.get()) {
-                  c->rewardedInterstitialAd.reset();
-                  c->OnAdIRV(event);
-                }
-              });
-            };
-          };
-          ad->OnAdFullScreenContentClosed += emptyThen("Closed");
-          auto failedToShow = emptyThen("FailedToShow");
-          ad->OnAdFullScreenContentFailed += [failedToShow](const ads::AdError&) { failedToShow(); };
-        });
-      });
-}
-
-void GoogleAdMobController::ShowRewardedInterstitialAd() {
-  if (!rewardedInterstitialAd) {
-    if (irvLoading_) OrvoBridge::ToastMessage(kOnItsWayToast);
-    else NotReady();
-    return;
-  }
-  auto rewarded = HandedOverTo(&GoogleAdMobController::OnAdIRV, "Rewarded");
-  rewardedInterstitialAd->Show([rewarded](const ads::Reward&) { rewarded(); });
+  const auto view = bannerView();
+  return isBannerVisible || (view && !view->IsDestroyed() && resultBanner != eEventResult::none);
 }
 
 // ----------------------------------------------------------------------------------------------- app open

@@ -4,11 +4,30 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
 #include "platform/device/Application.h"
+#include "services/GoogleAdMobController.h"
 #include "services/OrvoSettings.h"
 #include "services/OrvoUI.h"
 
 namespace {
-GoogleAdMobController* Controller() { return GoogleAdMobController::instance.get(); }
+/// The controller the facade hears rewards and toasts from.
+eng::Ref<GoogleAdMobController> heard;
+
+/// The live controller, heard from the first time the facade reaches it: every show that can earn a reward or
+/// call for a toast comes through here first.
+GoogleAdMobController* Controller() {
+  GoogleAdMobController* c = GoogleAdMobController::instance.get();
+  if (c && heard.get() != c) {
+    heard = c;
+    c->RewardedNotifies.Add(*c, [](AdSlot format) {
+      if (format == AdSlot::RewardedInterstitial)
+        OrvoBridge::CallBackIRewarded();
+      else
+        OrvoBridge::CallBackRewarded();
+    });
+    c->ToastNotifies.Add(*c, [](std::string_view message) { OrvoBridge::ToastMessage(message); });
+  }
+  return c;
+}
 OrvoUI* Overlay() { return OrvoUI::instance.get(); }
 
 float Now() { return eng::Runtime::HasCurrent() ? static_cast<float>(eng::Time::time()) : 0.0f; }
@@ -27,7 +46,7 @@ void OrvoBridge::ShowBanner() {
   if (auto* c = Controller()) c->ShowBanner();
 }
 
-void OrvoBridge::ShowBanner(AdPosition position) {
+void OrvoBridge::ShowBanner(ads::AdPosition position) {
   if (auto* c = Controller()) c->ShowBanner(position);
 }
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "platform/core/Action.h"
+#include "platform/ads/AdTypes.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Texture.h"
-#include "services/GoogleAdMobController.h"
 
 class OrvoBridge : public eng::Component {
  public:
@@ -35,7 +35,7 @@ class OrvoBridge : public eng::Component {
 
   // Ads (forwarded to GoogleAdMobController::instance).
   static void ShowBanner();
-  static void ShowBanner(AdPosition position);
+  static void ShowBanner(ads::AdPosition position);
   static void HideBanner();
   static bool IsBannerVisible();
   /// Paced interstitial: dropped within delayInAds of the last one (the first of a run is never held back).

@@ -5,7 +5,6 @@
 #include "platform/device/Application.h"
 #include "platform/device/Screen.h"
 #include "services/GoogleAdMobController.h"
-#include "services/OrvoBridge.h"
 #include "services/OrvoGames.h"
 #include "services/OrvoInHouseAds.h"
 
@@ -37,15 +36,15 @@ void OrvoUI::DisableToastMessage() { SetShown(objToastMsg, false); }
 
 void OrvoUI::TakeBannerDown() {
   // A banner still loading counts: it would have appeared by itself, so closing the page brings it back.
-  const GoogleAdMobController* ads = GoogleAdMobController::instance.get();
-  loadBannerOnClose = OrvoBridge::IsBannerVisible() || (ads && ads->IsBannerWanted());
-  OrvoBridge::HideBanner();
+  GoogleAdMobController* ads = GoogleAdMobController::instance.get();
+  loadBannerOnClose = ads && (ads->isBannerVisible || ads->IsBannerWanted());
+  if (ads) ads->DestroyBannerAd();
 }
 
 void OrvoUI::PutBannerBack() {
   if (!loadBannerOnClose) return;
   loadBannerOnClose = false;
-  OrvoBridge::ShowBanner();
+  if (GoogleAdMobController* ads = GoogleAdMobController::instance.get()) ads->ShowBanner();
 }
 
 void OrvoUI::SetLinkAndImage(MoreGamesContent& content, const std::shared_ptr<InHouseAdsData>& slot, bool show) {

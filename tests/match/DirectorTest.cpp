@@ -132,6 +132,43 @@ TEST_F(DirectorTest, AGoalFreezesThePlayersAndTheKickOffComesSixSecondsLater) {
   EXPECT_FLOAT_EQ(d.timeToKickOff, 4.0f);
 }
 
+/// Stands for whatever in the scene listens to the match (its ads, for one).
+class MatchListener : public eng::Component {};
+
+TEST_F(DirectorTest, TellsItsListenersOfTheKickOffEachGoalAndFullTimeOnce) {
+  InGameState_Script& d = director();
+  std::vector<std::string> heard;
+  const auto at = [&](std::string what) { heard.push_back(what + " at " + std::to_string(Now())); };
+  runtime->Build([&] {
+    auto& listener = runtime->CreateObject("Listener").AddComponent<MatchListener>();
+    d.events.kickOff.Add(listener, [&] { at("kick-off"); });
+    d.events.goal.Add(listener, [&](std::string_view byVal) {
+      at("goal " + std::string(byVal) + " " + std::to_string(d.score_eq1) + "-" + std::to_string(d.score_eq2));
+    });
+    d.events.fullTime.Add(listener, [&](std::string_view word) {
+      EXPECT_EQ(InGameState_Script::finalResult, word) << "the result is stored before the listeners hear it";
+      at("full time " + std::string(word));
+    });
+  });
+  Frames(1);  // the director starts
+  UntilLive();
+  const double goalAt = Now();
+  d.score_eq1 += 1;  // what goal detection does: the score first, then Goal
+  d.Goal("You");
+  d.timeToChangeState = 2.0f;
+  d.state = InGameState::GOAL;
+  Seconds(8.0f);  // past the kick-off after the goal: no second kick-off event
+  const double secondGoalAt = Now();
+  d.score_eq2 += 1;
+  d.Goal("Opp");
+  d.CheckScoreBeforeFinish();
+  const double fullTimeAt = Now();
+  Seconds(3.0f);
+  const auto when = [](double t) { return " at " + std::to_string(t); };
+  EXPECT_EQ(heard, (std::vector<std::string>{"kick-off" + when(kDt), "goal You 1-0" + when(goalAt),
+                                             "goal Opp 1-1" + when(secondGoalAt), "full time draw" + when(fullTimeAt)}));
+}
+
 // The director finds each member's field-player component once; whatever its team lists hold now is what a goal
 // freezes: members moved about, dropped, or replaced by an object without one.
 TEST_F(DirectorTest, TheGoalPauseFreezesWhomeverTheTeamListsHoldNow) {

@@ -259,14 +259,14 @@ TEST_F(GoogleAdMobControllerTest, TheBannerLoadsOnItsFirstShowAndIsVisibleFromTh
 TEST_F(GoogleAdMobControllerTest, FailedLoadsAreRetriedAfterTheirFormatsDelay) {
   struct Case {
     AdFormat format;
-    R GoogleAdMobController::*state;
+    AdSlot slot;
     float delay;
   };
   const Case cases[] = {
-      {AdFormat::Banner, &GoogleAdMobController::resultBanner, 12.0f},
-      {AdFormat::Interstitial, &GoogleAdMobController::resultInt, 12.0f},
-      {AdFormat::Rewarded, &GoogleAdMobController::resultRV, 5.0f},
-      {AdFormat::RewardedInterstitial, &GoogleAdMobController::resultIRV, 9.0f},
+      {AdFormat::Banner, AdSlot::Banner, 12.0f},
+      {AdFormat::Interstitial, AdSlot::Interstitial, 12.0f},
+      {AdFormat::Rewarded, AdSlot::Rewarded, 5.0f},
+      {AdFormat::RewardedInterstitial, AdSlot::RewardedInterstitial, 9.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ads::FormatName(c.format));
@@ -274,14 +274,14 @@ TEST_F(GoogleAdMobControllerTest, FailedLoadsAreRetriedAfterTheirFormatsDelay) {
     sdk().simulation()[c.format].fillRate = 0.0f;
     Publish(1);
     if (c.format == AdFormat::Banner) ads->ShowBanner();
-    ASSERT_TRUE(FramesUntil([&] { return ads->*c.state == R::failedToLoad; }));
+    ASSERT_TRUE(FramesUntil([&] { return ads->slot(c.slot).state == R::failedToLoad; }));
     EXPECT_EQ(Loads(c.format), 1);
     runtime->RunFor(c.delay - 0.1f);
     EXPECT_EQ(Loads(c.format), 1);
-    EXPECT_EQ(ads->*c.state, R::failedToLoad);
+    EXPECT_EQ(ads->slot(c.slot).state, R::failedToLoad);
     runtime->RunFor(0.2f);
     EXPECT_EQ(Loads(c.format), 2);
-    EXPECT_EQ(ads->*c.state, R::requested);
+    EXPECT_EQ(ads->slot(c.slot).state, R::requested);
     // The same unit, forever, with no back-off.
     runtime->RunFor(3 * (c.delay + 0.5f));
     EXPECT_EQ(Loads(c.format), 5);
@@ -457,7 +457,7 @@ TEST_F(GoogleAdMobControllerTest, ARewardedVideoThatCannotShowIsReplacedAndPaysN
 
 TEST_F(GoogleAdMobControllerTest, ARewardedInterstitialIsHandedOverPaysAndIsEmptiedWhenDismissed) {
   StartWithEverythingLoaded();
-  ASSERT_NE(ads->rewardedInterstitialAd, nullptr);
+  ASSERT_NE(ads->rewardedInterstitialAd(), nullptr);
   asker->AskInterstitial();
   Frames(2);
   ASSERT_EQ(overlay().presentingKind(), Kind::RewardedVideo);
@@ -465,11 +465,11 @@ TEST_F(GoogleAdMobControllerTest, ARewardedInterstitialIsHandedOverPaysAndIsEmpt
   WatchAndClose(5.5f);
   EXPECT_EQ(asker->rewards, 1);
   EXPECT_EQ(asker->paidOn, std::this_thread::get_id());
-  EXPECT_EQ(ads->rewardedInterstitialAd, nullptr);
+  EXPECT_EQ(ads->rewardedInterstitialAd(), nullptr);
   EXPECT_EQ(ads->resultIRV, R::requested);
   EXPECT_EQ(Loads(AdFormat::RewardedInterstitial), 3);
   ASSERT_TRUE(FramesUntil([&] { return ads->resultIRV == R::loaded; }));
-  EXPECT_NE(ads->rewardedInterstitialAd, nullptr);
+  EXPECT_NE(ads->rewardedInterstitialAd(), nullptr);
 }
 
 TEST_F(GoogleAdMobControllerTest, ARewardedInterstitialAskedForWhileAdsWereOffLoadsWhenTheyComeBack) {

@@ -157,9 +157,9 @@ TEST_F(OrvoUITest, ABannerStillLoadingWhenAPromotionOpensAppearsOnceItCloses) {
   OrvoBridge::ShowBigAd();
   ASSERT_TRUE(Shown(ui->bigAdContentL.rect));
   runtime->RunFor(5.0f);
-  EXPECT_FALSE(controller->bannerView && controller->bannerView->IsShowing());  // nothing over the big ad
+  EXPECT_FALSE(controller->bannerView() && controller->bannerView()->IsShowing());  // nothing over the big ad
   ui->ButtonCloseBigAd();
-  ASSERT_TRUE(RunUntil([&] { return controller->bannerView && controller->bannerView->IsShowing(); }));
+  ASSERT_TRUE(RunUntil([&] { return controller->bannerView() && controller->bannerView()->IsShowing(); }));
   EXPECT_EQ(controller->resultBanner, eEventResult::loaded);
 }
 
