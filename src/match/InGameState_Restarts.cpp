@@ -20,11 +20,22 @@ namespace {
 
 constexpr float kSearchRange = 1000.0f;
 
-// The restarts the director knows; their phases do not overlap.
-constinit const ThrowInRule kThrowIn;
-constinit const CornerKickRule kCornerKick;
-constinit const GoalKickRule kGoalKick;
+// The restarts the director knows.
+constexpr ThrowInRule kThrowIn;
+constexpr CornerKickRule kCornerKick;
+constexpr GoalKickRule kGoalKick;
 constexpr const RestartRule* kRules[] = {&kThrowIn, &kCornerKick, &kGoalKick};
+
+/// No phase belongs to two restarts, and open play, the goal and the kick-off belong to none.
+constexpr bool PhasesApart() {
+  for (int p = 0; p < 64; ++p) {
+    int owners = 0;
+    for (const RestartRule* rule : kRules) owners += rule->Owns(static_cast<InGameState>(p)) ? 1 : 0;
+    if (owners > (p < static_cast<int>(InGameState::THROW_BAND) ? 0 : 1)) return false;
+  }
+  return true;
+}
+static_assert(PhasesApart(), "two restart rules claim the same phase, or a rule claims open play");
 
 }  // namespace
 

@@ -4,14 +4,13 @@
 
 #include "match/InGameState_Script.h"
 
-/// A restart's phases, from the one a boundary volume (or another rule) hands over in to its last one.
-/// Rules keep nothing of their own: the restart lives in the director's public fields, which the volumes, the
+/// A restart's phases: the run of InGameState values from the one a boundary volume (or another rule) hands over
+/// in to its last one. Rules keep nothing of their own: the restart lives in the director's public fields, which the volumes, the
 /// camera and goal detection read and write, so a phase set from outside runs as if the rule had reached it
 /// and a goal can end a restart on any frame.
 class RestartRule {
  public:
   constexpr RestartRule(InGameState first, InGameState last) : first_(first), last_(last) {}
-  virtual ~RestartRule() = default;
 
   /// The phase the restart starts in; Enter runs while the director is in it.
   constexpr InGameState first() const { return first_; }
@@ -25,6 +24,10 @@ class RestartRule {
   virtual InGameState Step(InGameState_Script& director, InGameState phase) const = 0;
   /// Play resumes, on the frame a Step returned PLAYING: frees whoever the restart held.
   virtual void Done(InGameState_Script& director) const = 0;
+
+ protected:
+  // The director's rules are constants it never deletes through this interface.
+  ~RestartRule() = default;
 
  private:
   InGameState first_;
