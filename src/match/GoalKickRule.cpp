@@ -15,7 +15,8 @@ constexpr float kRunUpAge = 0.45f;  // the keeper starts its run-up this long af
 
 InGameState BackOff(GoalKeeper_Script& keeper) {
   WalkAlongFacing(keeper.transform(), -1.0f);
-  if (keeper.IsPlaying("steps_behind") || ClipAge(keeper.lastPlayedTime) < kRunUpAge) return InGameState::THROW_GATE_RUN;
+  if (keeper.IsPlaying("steps_behind") || ClipAge(keeper.lastPlayedTime) < kRunUpAge)
+    return InGameState::THROW_GATE_RUN;
   keeper.anim("corner_kick");
   return InGameState::THROW_GATE_REMOVING;
 }

@@ -4,10 +4,10 @@
 
 #include "match/InGameState_Script.h"
 
-/// A restart's phases: the run of InGameState values from the one a boundary volume (or another rule) hands over
-/// in to its last one. Rules keep nothing of their own: the restart lives in the director's public fields, which the volumes, the
-/// camera and goal detection read and write, so a phase set from outside runs as if the rule had reached it
-/// and a goal can end a restart on any frame.
+/// A restart's phases: the run of InGameState values from the one a boundary volume (or another rule) hands
+/// over in to its last one. Rules keep nothing of their own: the restart lives in the director's public fields,
+/// which the volumes, the camera and goal detection read and write, so a phase set from outside runs as if the
+/// rule had reached it and a goal can end a restart on any frame.
 class RestartRule {
  public:
   constexpr RestartRule(InGameState first, InGameState last) : first_(first), last_(last) {}
