@@ -27,6 +27,7 @@ class Text;
 
 class FootballTeamsDataScriptable;
 class GoalInTheMatch;
+class RestartRule;
 class SetMyPlayersName;
 
 /// The phase of play every match component consults.
@@ -134,8 +135,11 @@ class InGameState_Script final : public eng::Component {
                               Player_Script::TypePlayer type);
   /// Whether the first clip on layer 0 has exactly the name (letter case counts).
   bool IsPlaying(eng::Animator& anim, std::string_view animationName);
-  /// Runs the handler of the current restart state (3..14).
+  /// Runs the rule of the current restart state (3..14): its set-up in the first phase, its step in the others,
+  /// its finish when the step hands play back.
   void UpdateRestartState();
+  /// The rule of the restart under way, or null in open play, at a goal and at the kick-off.
+  const RestartRule* activeRestart() const;
 
   void Awake() override;
   void Start() override;
@@ -155,4 +159,5 @@ class InGameState_Script final : public eng::Component {
   int shownScore2_ = -1;
   bool fullTimeReported_ = false;
   std::vector<eng::Ref<Player_Script>> memberScripts_[2];  // for players and oponents, by MemberScript
+  const RestartRule* restart_ = nullptr;  // the rule last run, kept while the phase stays one of its
 };

@@ -8,6 +8,7 @@
 #include "match/Corner_Script.h"
 #include "match/EnvironmentFixture.h"
 #include "match/GoalInTheMatch.h"
+#include "match/RestartRule.h"
 #include "platform/ui/Text.h"
 
 using namespace env_test;
@@ -331,6 +332,52 @@ TEST_F(Restart, AGoalKickSendsEveryoneHomeAndTheKeeperKicksItUpfield) {
   EXPECT_LE(along, 12000.0f * 0.02f / 8.0f + 0.5f);
   ASSERT_TRUE(ReachState(InGameState::PLAYING, 1.0f));
   EXPECT_EQ(keeperOponent->state, KState::GO_ORIGIN);
+}
+
+TEST_F(Restart, AGoalEndsARestartAndTheNextOneOfItsKindIsStagedAfresh) {
+  struct Case {
+    const char* label;
+    glm::vec3 out;
+    InGameState first;   // where the volume hands it over (the corner at the computer's end turns into a goal kick)
+    InGameState during;  // the phase the goal comes in
+    InGameState staged;  // the phase after the set-up
+  };
+  const Case cases[] = {
+      {"throw-in", {26.0f, kBallRadius, 5.0f}, InGameState::THROW_BAND, InGameState::THROW_BAND_AIMING,
+       InGameState::THROW_BAND_AIMING},
+      {"corner kick", {10.0f, kBallRadius, -40.3f}, InGameState::CORNER, InGameState::CORNER_REMOVING,
+       InGameState::CORNER_AIMING},
+      {"goal kick", {10.0f, kBallRadius, 40.3f}, InGameState::THROW_GATE, InGameState::THROW_GATE_RUN,
+       InGameState::THROW_GATE_RUN},
+  };
+  for (const Case& c : cases) {
+    Restage();
+    Out(c.out, &u1->gameObject());
+    ASSERT_TRUE(ReachState(c.during, 6.0f)) << c.label;
+    ASSERT_TRUE(director->activeRestart()) << c.label;
+    EXPECT_EQ(director->activeRestart()->first(), c.first) << c.label;
+    // What goal detection does: the GOAL phase with its 2 s wait, whatever the restart was doing.
+    director->timeToChangeState = 2.0f;
+    director->state = InGameState::GOAL;
+    EXPECT_FALSE(director->activeRestart()) << c.label;
+    ASSERT_TRUE(ReachState(InGameState::PLAYING, 6.5f)) << c.label;
+    EXPECT_FALSE(ball->body()->isKinematic()) << c.label << ": the kick-off plays the ball";
+    Frames(2);  // the ball is seen on the centre spot before it goes out again
+
+    Out(c.out, &u1->gameObject());
+    ASSERT_TRUE(ReachState(c.staged, 2.2f)) << c.label;
+    ASSERT_TRUE(director->activeRestart()) << c.label;
+    EXPECT_EQ(director->activeRestart()->first(), c.first) << c.label;
+    EXPECT_TRUE(ball->body()->isKinematic()) << c.label;
+    if (c.first == InGameState::THROW_GATE) {
+      EXPECT_EQ(keeperOponent->state, KState::THROW_GATE) << c.label;
+    } else {
+      ASSERT_TRUE(Taker()) << c.label;
+      EXPECT_EQ(Taker()->state, c.first == InGameState::THROW_BAND ? PState::THROW_BAND : PState::THROW_CORNER)
+          << c.label;
+    }
+    ASSERT_TRUE(ReachState(InGameState::PLAYING, 8.0f)) << c.label << ": the second one runs to its end";
+  }
 }
 
 TEST_F(Restart, TheDirectorsClipTestCountsLetterCaseTheKeepersDoesNot) {
