@@ -5,11 +5,14 @@
 #include "menus/MenuWF.h"
 #include "menus/ModeSelection.h"
 #include "menus/PageHelpers.h"
+#include "menus/SettingsPage.h"
+#include "menus/TeamSelection.h"
 #include "menus/WorldCupSelection.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/UiBind.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoUI.h"
@@ -29,6 +32,27 @@ void PlaceAt(const eng::Ref<eng::SceneObject>& o, glm::vec3 at) {
   if (eng::SceneObject* p = o.get()) p->transform().SetLocalPosition(at);
 }
 }  // namespace
+
+void Menu::Bind(eng::UiBinder& v) {
+  v(settingsPage, "settingsPage");
+  v(teamSelectionPage, "teamSelectionPage");
+  v(topModeSelectionPage, "topModeSelectionPage");
+  v(middleModeSelection, "middleModeSelection");
+  v(backButton, "backButton");
+  v(loadingPage, "loadingPage");
+  v(wordCupPage, "wordCupPage");
+  // The tournament display grows in when shown.
+  if (v.Page<WorldCupSelection>("wordCupPage")) wordCupPage->transform().SetLocalScale(glm::vec3(0.0f));
+  v.Page<TeamSelection>("teamSelectionPage");
+  if (SettingsPage* settings = v.Page<SettingsPage>("settingsPage"))
+    PageHelpers::Bind(settings->buttonSettingClose, this, &Menu::ButtonCloseSettings);
+  v.OnClick("topModeSelectionPage/buttonQuickMatch", [this] { ButtonQuickMatch(); });
+  v.OnClick("topModeSelectionPage/buttonTournament", [this] { ButtonTournament(); });
+  v.OnClick("topModeSelectionPage/buttonPractice", [this] { ButtonPractice(); });
+  v.OnClick("backButton", [this] { BackTeamSelection(); });
+  v.OnClick("TopBar/buttonSettings", [this] { ButtonSettings(); });
+  v.OnClick("TopBar/buttonMoreGames", [this] { ButtonMoreGames(); });
+}
 
 void Menu::Awake() {
   static const char* const kTypes[] = {"", "pro", "advance"};

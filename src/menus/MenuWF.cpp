@@ -8,6 +8,9 @@
 #include "menus/CountryPage.h"
 #include "menus/LoadingPage.h"
 #include "menus/PageHelpers.h"
+#include "menus/SettingsPage.h"
+#include "menus/StorePage.h"
+#include "menus/TeamCards.h"
 #include "menus/WorldCupSelection.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Runtime.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBind.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoUI.h"
@@ -31,6 +35,43 @@ void ShowButton(const eng::Ref<eng::Button>& button, bool on) {
 }
 
 }  // namespace
+
+void MenuWF::Bind(eng::UiBinder& v) {
+  footBallTeamData = FootballTeamsDataScriptable::Shared();
+  v(teamPage, "teamPage");
+  v.Page<TeamCards>("teamPage");
+  v(buttonMission, "MainButtons/buttonMission");
+  v(buttonSettings, "TopBar/buttonSettings");
+  v(buttonBack, "TopBar/buttonBack");
+  v(buttonTeam, "MainButtons/buttonTeam");
+  if (SettingsPage* settings = v.Page<SettingsPage>("settingsPage")) buttonSettingClose = settings->buttonSettingClose;
+  v(buttonPlayMenu, "MainButtons/buttonPlayMenu");
+  v(buttonShop, "MainButtons/buttonShop");
+  v(buttonPlus, "TopBar/CoinsGroup/buttonPlus");
+  v(buttonFreeCoins, "MainButtons/buttonFreeCoins");
+  v(buttonQuickMatch, "gameModePage/buttonQuickMatch");
+  v(buttonTournament, "gameModePage/buttonTournament");
+  v(buttonLuckyShot, "gameModePage/buttonLuckyShot");
+  v(buttonCountryAtSettings, "TopBar/buttonCountryAtSettings");
+  v(textCoins, "TopBar/CoinsGroup/textCoins");
+  v(buttonRate, "MainButtons/buttonRate");
+  v(buttonMoreGames, "MainButtons/buttonMoreGames");
+  v(imgCountryFlagAtSettings, "TopBar/buttonCountryAtSettings/imgCountryFlagAtSettings");
+  v(countryPage, "countryPage");
+  v(shopPage, "shopPage");
+  v.Page<StorePage>("shopPage");
+  v(settingsPage, "settingsPage");
+  v(gameModePage, "gameModePage");
+  v(loadingPage, "loadingPage");
+  v(worldCupSelectionPage, "worldCupSelectionPage");
+  v(lockTournament, "gameModePage/buttonTournament/lockTournament");
+  v(quitPage, "quitPage");
+  v(buttonQuitYes, "quitPage/Panel/buttonQuitYes");
+  v(buttonQuitNo, "quitPage/Panel/buttonQuitNo");
+  // The country under the avatars follows the flag; it is empty until the menu starts.
+  v(countryNameText, "PlayerCountryName");
+  PageHelpers::SetText(countryNameText, "");
+}
 
 void MenuWF::Awake() {
   // The difficulty only ever goes up: two quick-match wins make it pro, two tournament wins advance.

@@ -19,6 +19,7 @@ class Image;
 class Runtime;
 class SceneObject;
 class Text;
+class UiBinder;
 }  // namespace eng
 
 class AvatarManager;
@@ -55,6 +56,9 @@ class MenuWF final : public eng::Component {
   eng::Ref<eng::Button> buttonQuitYes, buttonQuitNo;
   /// The country's name shown under the avatars.
   eng::Ref<eng::Text> countryNameText;
+
+  /// The buttons, texts and pages of the main menu, the pages built and bound in their places.
+  void Bind(eng::UiBinder& v);
 
   void UpdateCurrency();
   void UpdateCountryFlag();

@@ -7,7 +7,17 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBind.h"
 #include "platform/ui/UiLayout.h"
+
+void TeamSelection::Bind(eng::UiBinder& v) {
+  teamData = FootballTeamsDataScriptable::Shared();
+  v(countryListObj, "countryListObj");
+  v(teamNameGrp, "teamNameGrp");
+  v(teamNameObj, "teamNameGrp/teamNameObj");
+  v(buttonContinue, "buttonContinue");
+  v(textButtonContinue, "buttonContinue/textButtonContinue");
+}
 
 void TeamSelection::Start() {
   listOfCountryContent.clear();
