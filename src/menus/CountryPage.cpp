@@ -61,7 +61,7 @@ void CountryPage::ButtonFlagClick(const std::string& countryName) {
 }
 
 void CountryPage::Bind(eng::UiBinder& v) {
-  teamData = FootballTeamsDataScriptable::Shared();
+  if (v.binding()) teamData = FootballTeamsDataScriptable::Shared();
   v(listOfFlagButton, "listOfFlagButton");
   v(listOfCountryName, "listOfFlagButton", "textCountryName");
   v(iconSelected, "iconSelected");

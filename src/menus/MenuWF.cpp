@@ -37,7 +37,7 @@ void ShowButton(const eng::Ref<eng::Button>& button, bool on) {
 }  // namespace
 
 void MenuWF::Bind(eng::UiBinder& v) {
-  footBallTeamData = FootballTeamsDataScriptable::Shared();
+  if (v.binding()) footBallTeamData = FootballTeamsDataScriptable::Shared();
   v(teamPage, "teamPage");
   v.Page<TeamCards>("teamPage");
   v(buttonMission, "MainButtons/buttonMission");

@@ -45,7 +45,7 @@ void TeamCard::Bind(eng::UiBinder& v) {
 }
 
 void TeamCards::Bind(eng::UiBinder& v) {
-  footballData = FootballTeamsDataScriptable::Shared();
+  if (v.binding()) footballData = FootballTeamsDataScriptable::Shared();
   v(textShoot, "InfoPanel/textShoot");
   v(textPass, "InfoPanel/textPass");
   v(textGoal, "InfoPanel/textGoal");

@@ -11,7 +11,7 @@
 #include "platform/ui/UiLayout.h"
 
 void TeamSelection::Bind(eng::UiBinder& v) {
-  teamData = FootballTeamsDataScriptable::Shared();
+  if (v.binding()) teamData = FootballTeamsDataScriptable::Shared();
   v(countryListObj, "countryListObj");
   v(teamNameGrp, "teamNameGrp");
   v(teamNameObj, "teamNameGrp/teamNameObj");

@@ -83,7 +83,7 @@ bool WorldCupSelection::NextMatch() {
 void WorldCupVersus::Bind(eng::UiBinder& v) { v(listOfCountryName, "listOfCountryName", "Text"); }
 
 void WorldCupSelection::Bind(eng::UiBinder& v) {
-  dataTeams = FootballTeamsDataScriptable::Shared();
+  if (v.binding()) dataTeams = FootballTeamsDataScriptable::Shared();
   listOfVersusUI.clear();
   for (const char* stage : {"Stage0", "Stage1", "Final"}) listOfVersusUI.emplace_back(v.Page<WorldCupVersus>(stage));
 }
