@@ -66,6 +66,8 @@ void Menu::Awake() {
 }
 
 void Menu::Start() {
+  pages_.Register(settingsPage.get(), [this] { ButtonCloseSettings(); });
+  if (auto* manager = GetComponent<MenuManager>()) pages_.Register(manager->quitPage.get());
   OrvoBridge::ShowBanner();
   RatingCheck();
   SlideModePagesIn();
@@ -75,10 +77,9 @@ void Menu::Update() {
   if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
   // What lies over the menu (an ad, the review prompt, a promotion) takes the key first.
   if (OrvoUI::TakeBackKey()) return;
-  if (eng::SceneObject* top = pages_.Top()) {
-    if (top == settingsPage.get()) ButtonCloseSettings();
-    else pages_.Close(top);
-  } else if (backButton && backButton->activeSelf()) {
+  if (pages_.CloseTop()) return;
+  // The country grid goes back to the mode pages; the quit page comes only on the bare menu.
+  if (backButton && backButton->activeSelf()) {
     BackTeamSelection();
   } else if (MenuManager* manager = MenuManager::instance.get()) {
     pages_.Open(manager->quitPage.get());

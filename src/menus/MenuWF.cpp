@@ -87,6 +87,7 @@ void MenuWF::Awake() {
 }
 
 void MenuWF::Start() {
+  RegisterPages();
   CheckForMenuBg();
   MenuHandOver::playerCountry = GameData::GetPlayerCountry();
   if (MenuHandOver::playerCountry.empty())
@@ -173,18 +174,23 @@ void MenuWF::OpenPage(eng::SceneObject* page) {
   ShowBackButton();
 }
 
-bool MenuWF::IsBackPage(const eng::SceneObject* page) const {
-  return page && (page == shopPage.get() || page == gameModePage.get() || page == teamPage.get());
-}
-
-void MenuWF::AdoptShownPages() {
-  pages_.Adopt({quitPage.get(), countryPage ? &countryPage->gameObject() : nullptr, settingsPage.get(),
-                shopPage.get(), gameModePage.get(), teamPage.get()});
+void MenuWF::RegisterPages() {
+  using Back = PageHelpers::PageStack::Back;
+  pages_.Register(quitPage.get());
+  if (CountryPage* page = countryPage.get())
+    pages_.Register(&page->gameObject(), [this, page = eng::Ref<eng::SceneObject>(&page->gameObject())] {
+      // The first choice of a country cannot be skipped.
+      if (!GameData::GetPlayerCountry().empty()) pages_.Close(page.get());
+    });
+  pages_.Register(settingsPage.get(), [this] { ButtonSettingClose(); });
+  // The store above the game-mode page above the squad page, when other code shows more than one.
+  for (eng::SceneObject* page : {shopPage.get(), gameModePage.get(), teamPage.get()})
+    pages_.Register(page, [this] { ButtonBack(); }, Back::Button);
 }
 
 void MenuWF::ShowBackButton() {
   // BACK stays while a page it can close is open, so no page is ever left without a way back.
-  const bool open = pages_.TopWhere([this](const eng::SceneObject* p) { return IsBackPage(p); }) != nullptr;
+  const bool open = pages_.TopUnderBackButton() != nullptr;
   ShowButton(buttonSettings, !open);
   ShowButton(buttonBack, open);
 }
@@ -206,20 +212,8 @@ void MenuWF::BackPressed() {
   if ((loadingPage && loadingPage->gameObject().activeSelf()) ||
       (worldCupSelectionPage && worldCupSelectionPage->gameObject().activeInHierarchy()))
     return;
-  AdoptShownPages();
-  eng::SceneObject* top = pages_.Top();
-  if (!top) {
-    pages_.Open(quitPage.get());
-  } else if (countryPage && top == &countryPage->gameObject()) {
-    // The first choice of a country cannot be skipped.
-    if (!GameData::GetPlayerCountry().empty()) pages_.Close(top);
-  } else if (top == settingsPage.get()) {
-    ButtonSettingClose();
-  } else if (IsBackPage(top)) {
-    ButtonBack();
-  } else {
-    pages_.Close(top);
-  }
+  // The quit page comes only on the bare menu.
+  if (!pages_.CloseTop()) pages_.Open(quitPage.get());
 }
 
 void MenuWF::ButtonPlayMenu() {
@@ -252,8 +246,7 @@ void MenuWF::ButtonSettingClose() {
 void MenuWF::ButtonBack() {
   StaticData::ButtonClick();
   // One page per press: the one opened last (the store over the game-mode page comes off first).
-  AdoptShownPages();
-  pages_.Close(pages_.TopWhere([this](const eng::SceneObject* p) { return IsBackPage(p); }));
+  pages_.Close(pages_.TopUnderBackButton());
   ShowBackButton();
 }
 
