@@ -17,6 +17,15 @@ void TeamSelection::Bind(eng::UiBinder& v) {
   v(teamNameObj, "teamNameGrp/teamNameObj");
   v(buttonContinue, "buttonContinue");
   v(textButtonContinue, "buttonContinue/textButtonContinue");
+  // The children of each cell and row are found again when the grid starts; the check covers them here.
+  std::vector<eng::Ref<eng::Button>> cellButtons;
+  std::vector<eng::Ref<eng::Text>> cellNames, rowCounters, rowNames;
+  std::vector<eng::Ref<eng::Image>> cellFlags;
+  v(cellButtons, "countryListObj");
+  v(cellNames, "countryListObj", "TextCountryName");
+  v(cellFlags, "countryListObj", "Flag");
+  v(rowCounters, "teamNameGrp/teamNameObj", "CounterGrp/TextCounter");
+  v(rowNames, "teamNameGrp/teamNameObj", "TextTeamName");
 }
 
 void TeamSelection::Start() {
