@@ -27,6 +27,7 @@
 #include "scenes/BootScene.h"
 #include "minigame/MiniGameLevels.h"
 #include "scenes/Scenes.h"
+#include "scenes/PageLayouts.h"
 #include "sim/Autopilot.h"
 #include "services/GoogleAdMobController.h"
 #include "sim/Simulator.h"
@@ -155,6 +156,11 @@ int main(int argc, char** argv) {
 
   if (std::string error; !ValidateAssets(assets, error)) {
     std::fprintf(stderr, "soccer: %s\n", error.c_str());
+    return 1;
+  }
+  // Every page binds to its layout once here, so a wrong path stops the start, not the menu.
+  if (const std::vector<std::string> faults = CheckPageLayouts(); !faults.empty()) {
+    for (const std::string& fault : faults) std::fprintf(stderr, "soccer: %s\n", fault.c_str());
     return 1;
   }
 

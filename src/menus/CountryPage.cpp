@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBind.h"
 
 namespace {
 std::string Lower(std::string s) {
@@ -57,4 +58,11 @@ void CountryPage::ButtonFlagClick(const std::string& countryName) {
   StaticData::ButtonClick();
   gameObject().SetActive(false);
   if (MenuWF* menu = MenuWF::instance.get()) menu->CountrySelectionClosed();
+}
+
+void CountryPage::Bind(eng::UiBinder& v) {
+  if (v.binding()) teamData = FootballTeamsDataScriptable::Shared();
+  v(listOfFlagButton, "listOfFlagButton");
+  v(listOfCountryName, "listOfFlagButton", "textCountryName");
+  v(iconSelected, "iconSelected");
 }

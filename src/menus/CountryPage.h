@@ -13,6 +13,7 @@ namespace eng {
 class Button;
 class SceneObject;
 class Text;
+class UiBinder;
 }  // namespace eng
 
 class FootballTeamsDataScriptable;
@@ -27,6 +28,7 @@ class CountryPage final : public eng::Component {
 
   /// Refreshes flags and the marker; binds the buttons on the first pass only.
   void Set();
+  void Bind(eng::UiBinder& v);
   void ButtonFlagClick(const std::string& countryName);
 
   void OnEnable() override { Set(); }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiBind.h"
 #include "platform/ui/Text.h"
 
 void LoadingPage::OnEnable() {
@@ -21,4 +22,9 @@ void LoadingPage::Update() {
     kill = true;
     if (!loadScene.empty()) runtime().LoadScene(loadScene);
   }
+}
+
+void LoadingPage::Bind(eng::UiBinder& v) {
+  v(loadingBar, "loadingBar");
+  v(textPercentage, "textPercentage");
 }

@@ -8,6 +8,7 @@
 
 namespace eng {
 class Slider;
+class UiBinder;
 class Text;
 }  // namespace eng
 
@@ -18,6 +19,9 @@ class LoadingPage final : public eng::Component {
   eng::Ref<eng::Text> textPercentage;
   /// Set once the page asked for its scene; a page loads at most once per enable.
   bool kill = false;
+
+  static constexpr const char* kLayout = "ui/loading.json";
+  void Bind(eng::UiBinder& v);
 
   void OnEnable() override;
   void Update() override;

@@ -5,11 +5,14 @@
 #include "menus/MenuWF.h"
 #include "menus/ModeSelection.h"
 #include "menus/PageHelpers.h"
+#include "menus/SettingsPage.h"
+#include "menus/TeamSelection.h"
 #include "menus/WorldCupSelection.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/UiBind.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoUI.h"
@@ -30,6 +33,27 @@ void PlaceAt(const eng::Ref<eng::SceneObject>& o, glm::vec3 at) {
 }
 }  // namespace
 
+void Menu::Bind(eng::UiBinder& v) {
+  v(settingsPage, "settingsPage");
+  v(teamSelectionPage, "teamSelectionPage");
+  v(topModeSelectionPage, "topModeSelectionPage");
+  v(middleModeSelection, "middleModeSelection");
+  v(backButton, "backButton");
+  v(loadingPage, "loadingPage");
+  v(wordCupPage, "wordCupPage");
+  // The tournament display grows in when shown.
+  if (v.Page<WorldCupSelection>("wordCupPage")) wordCupPage->transform().SetLocalScale(glm::vec3(0.0f));
+  v.Page<TeamSelection>("teamSelectionPage");
+  if (SettingsPage* settings = v.Page<SettingsPage>("settingsPage"))
+    PageHelpers::Bind(settings->buttonSettingClose, this, &Menu::ButtonCloseSettings);
+  v.OnClick("topModeSelectionPage/buttonQuickMatch", [this] { ButtonQuickMatch(); });
+  v.OnClick("topModeSelectionPage/buttonTournament", [this] { ButtonTournament(); });
+  v.OnClick("topModeSelectionPage/buttonPractice", [this] { ButtonPractice(); });
+  v.OnClick("backButton", [this] { BackTeamSelection(); });
+  v.OnClick("TopBar/buttonSettings", [this] { ButtonSettings(); });
+  v.OnClick("TopBar/buttonMoreGames", [this] { ButtonMoreGames(); });
+}
+
 void Menu::Awake() {
   static const char* const kTypes[] = {"", "pro", "advance"};
   ModeSelectionHandOver::gameType = kTypes[runtime().random().Range(0, 3)];
@@ -42,6 +66,8 @@ void Menu::Awake() {
 }
 
 void Menu::Start() {
+  pages_.Register(settingsPage.get(), [this] { ButtonCloseSettings(); });
+  if (auto* manager = GetComponent<MenuManager>()) pages_.Register(manager->quitPage.get());
   OrvoBridge::ShowBanner();
   RatingCheck();
   SlideModePagesIn();
@@ -51,10 +77,9 @@ void Menu::Update() {
   if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
   // What lies over the menu (an ad, the review prompt, a promotion) takes the key first.
   if (OrvoUI::TakeBackKey()) return;
-  if (eng::SceneObject* top = pages_.Top()) {
-    if (top == settingsPage.get()) ButtonCloseSettings();
-    else pages_.Close(top);
-  } else if (backButton && backButton->activeSelf()) {
+  if (pages_.CloseTop()) return;
+  // The country grid goes back to the mode pages; the quit page comes only on the bare menu.
+  if (backButton && backButton->activeSelf()) {
     BackTeamSelection();
   } else if (MenuManager* manager = MenuManager::instance.get()) {
     pages_.Open(manager->quitPage.get());

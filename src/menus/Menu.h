@@ -12,7 +12,8 @@
 
 namespace eng {
 class SceneObject;
-}
+class UiBinder;
+}  // namespace eng
 
 class WorldCupSelection;
 
@@ -27,6 +28,9 @@ class Menu final : public eng::Component, public MenuHandOver {
   eng::Ref<eng::SceneObject> loadingPage;
   /// Holds the tournament display (its WorldCupSelection).
   eng::Ref<eng::SceneObject> wordCupPage;
+
+  /// The pages, the tournament display, the settings page and the buttons of the mode pages and top bar.
+  void Bind(eng::UiBinder& v);
 
   void ButtonQuickMatch();
   void ButtonTournament();

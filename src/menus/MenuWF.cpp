@@ -8,6 +8,9 @@
 #include "menus/CountryPage.h"
 #include "menus/LoadingPage.h"
 #include "menus/PageHelpers.h"
+#include "menus/SettingsPage.h"
+#include "menus/StorePage.h"
+#include "menus/TeamCards.h"
 #include "menus/WorldCupSelection.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Runtime.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBind.h"
 #include "services/GooglePlayRate.h"
 #include "services/OrvoBridge.h"
 #include "services/OrvoUI.h"
@@ -32,6 +36,43 @@ void ShowButton(const eng::Ref<eng::Button>& button, bool on) {
 
 }  // namespace
 
+void MenuWF::Bind(eng::UiBinder& v) {
+  if (v.binding()) footBallTeamData = FootballTeamsDataScriptable::Shared();
+  v(teamPage, "teamPage");
+  v.Page<TeamCards>("teamPage");
+  v(buttonMission, "MainButtons/buttonMission");
+  v(buttonSettings, "TopBar/buttonSettings");
+  v(buttonBack, "TopBar/buttonBack");
+  v(buttonTeam, "MainButtons/buttonTeam");
+  if (SettingsPage* settings = v.Page<SettingsPage>("settingsPage")) buttonSettingClose = settings->buttonSettingClose;
+  v(buttonPlayMenu, "MainButtons/buttonPlayMenu");
+  v(buttonShop, "MainButtons/buttonShop");
+  v(buttonPlus, "TopBar/CoinsGroup/buttonPlus");
+  v(buttonFreeCoins, "MainButtons/buttonFreeCoins");
+  v(buttonQuickMatch, "gameModePage/buttonQuickMatch");
+  v(buttonTournament, "gameModePage/buttonTournament");
+  v(buttonLuckyShot, "gameModePage/buttonLuckyShot");
+  v(buttonCountryAtSettings, "TopBar/buttonCountryAtSettings");
+  v(textCoins, "TopBar/CoinsGroup/textCoins");
+  v(buttonRate, "MainButtons/buttonRate");
+  v(buttonMoreGames, "MainButtons/buttonMoreGames");
+  v(imgCountryFlagAtSettings, "TopBar/buttonCountryAtSettings/imgCountryFlagAtSettings");
+  v(countryPage, "countryPage");
+  v(shopPage, "shopPage");
+  v.Page<StorePage>("shopPage");
+  v(settingsPage, "settingsPage");
+  v(gameModePage, "gameModePage");
+  v(loadingPage, "loadingPage");
+  v(worldCupSelectionPage, "worldCupSelectionPage");
+  v(lockTournament, "gameModePage/buttonTournament/lockTournament");
+  v(quitPage, "quitPage");
+  v(buttonQuitYes, "quitPage/Panel/buttonQuitYes");
+  v(buttonQuitNo, "quitPage/Panel/buttonQuitNo");
+  // The country under the avatars follows the flag; it is empty until the menu starts.
+  v(countryNameText, "PlayerCountryName");
+  PageHelpers::SetText(countryNameText, "");
+}
+
 void MenuWF::Awake() {
   // The difficulty only ever goes up: two quick-match wins make it pro, two tournament wins advance.
   if (GameData::GetQuickMatchPlayedCount() >= 2) GameData::SetDifficulty(std::max(GameData::GetDifficulty(), 2));
@@ -46,6 +87,7 @@ void MenuWF::Awake() {
 }
 
 void MenuWF::Start() {
+  RegisterPages();
   CheckForMenuBg();
   MenuHandOver::playerCountry = GameData::GetPlayerCountry();
   if (MenuHandOver::playerCountry.empty())
@@ -132,18 +174,23 @@ void MenuWF::OpenPage(eng::SceneObject* page) {
   ShowBackButton();
 }
 
-bool MenuWF::IsBackPage(const eng::SceneObject* page) const {
-  return page && (page == shopPage.get() || page == gameModePage.get() || page == teamPage.get());
-}
-
-void MenuWF::AdoptShownPages() {
-  pages_.Adopt({quitPage.get(), countryPage ? &countryPage->gameObject() : nullptr, settingsPage.get(),
-                shopPage.get(), gameModePage.get(), teamPage.get()});
+void MenuWF::RegisterPages() {
+  using Back = PageHelpers::PageStack::Back;
+  pages_.Register(quitPage.get());
+  if (CountryPage* page = countryPage.get())
+    pages_.Register(&page->gameObject(), [this, page = eng::Ref<eng::SceneObject>(&page->gameObject())] {
+      // The first choice of a country cannot be skipped.
+      if (!GameData::GetPlayerCountry().empty()) pages_.Close(page.get());
+    });
+  pages_.Register(settingsPage.get(), [this] { ButtonSettingClose(); });
+  // The store above the game-mode page above the squad page, when other code shows more than one.
+  for (eng::SceneObject* page : {shopPage.get(), gameModePage.get(), teamPage.get()})
+    pages_.Register(page, [this] { ButtonBack(); }, Back::Button);
 }
 
 void MenuWF::ShowBackButton() {
   // BACK stays while a page it can close is open, so no page is ever left without a way back.
-  const bool open = pages_.TopWhere([this](const eng::SceneObject* p) { return IsBackPage(p); }) != nullptr;
+  const bool open = pages_.TopUnderBackButton() != nullptr;
   ShowButton(buttonSettings, !open);
   ShowButton(buttonBack, open);
 }
@@ -165,20 +212,8 @@ void MenuWF::BackPressed() {
   if ((loadingPage && loadingPage->gameObject().activeSelf()) ||
       (worldCupSelectionPage && worldCupSelectionPage->gameObject().activeInHierarchy()))
     return;
-  AdoptShownPages();
-  eng::SceneObject* top = pages_.Top();
-  if (!top) {
-    pages_.Open(quitPage.get());
-  } else if (countryPage && top == &countryPage->gameObject()) {
-    // The first choice of a country cannot be skipped.
-    if (!GameData::GetPlayerCountry().empty()) pages_.Close(top);
-  } else if (top == settingsPage.get()) {
-    ButtonSettingClose();
-  } else if (IsBackPage(top)) {
-    ButtonBack();
-  } else {
-    pages_.Close(top);
-  }
+  // The quit page comes only on the bare menu.
+  if (!pages_.CloseTop()) pages_.Open(quitPage.get());
 }
 
 void MenuWF::ButtonPlayMenu() {
@@ -211,8 +246,7 @@ void MenuWF::ButtonSettingClose() {
 void MenuWF::ButtonBack() {
   StaticData::ButtonClick();
   // One page per press: the one opened last (the store over the game-mode page comes off first).
-  AdoptShownPages();
-  pages_.Close(pages_.TopWhere([this](const eng::SceneObject* p) { return IsBackPage(p); }));
+  pages_.Close(pages_.TopUnderBackButton());
   ShowBackButton();
 }
 

@@ -19,6 +19,7 @@ class Image;
 class Runtime;
 class SceneObject;
 class Text;
+class UiBinder;
 }  // namespace eng
 
 class AvatarManager;
@@ -56,6 +57,9 @@ class MenuWF final : public eng::Component {
   /// The country's name shown under the avatars.
   eng::Ref<eng::Text> countryNameText;
 
+  /// The buttons, texts and pages of the main menu, the pages built and bound in their places.
+  void Bind(eng::UiBinder& v);
+
   void UpdateCurrency();
   void UpdateCountryFlag();
   void UpdateAvatars();
@@ -89,10 +93,8 @@ class MenuWF final : public eng::Component {
 
  private:
   void OpenPage(eng::SceneObject* page);
-  /// The store, game-mode and squad pages: the ones BACK closes.
-  bool IsBackPage(const eng::SceneObject* page) const;
-  /// Pages shown by other code join the stack, the store above the game-mode page above the squad page.
-  void AdoptShownPages();
+  /// Tells the page stack the menu's pages and how each closes.
+  void RegisterPages();
   /// BACK while a page it closes is open, the settings button otherwise.
   void ShowBackButton();
   void LoadThroughLoadingPage(const std::string& scene);

@@ -10,6 +10,7 @@
 namespace eng {
 class SceneObject;
 class Text;
+class UiBinder;
 }  // namespace eng
 
 class ModeSelection final : public eng::Component, public ModeSelectionHandOver {
@@ -17,6 +18,8 @@ class ModeSelection final : public eng::Component, public ModeSelectionHandOver 
   static inline eng::Ref<ModeSelection> instance;
   /// Shows the loading overlay, sets the difficulty text and loads the match.
   void OnModeSelect(const std::string& selectedGameType);
+  /// The three difficulty buttons of the middle mode page.
+  void Bind(eng::UiBinder& v);
   void Start() override { instance = this; }
 };
 
@@ -26,6 +29,7 @@ class MenuManager final : public eng::Component {
   eng::Ref<eng::SceneObject> Loading, quitPage;
   eng::Ref<eng::Text> totalCoinsTxt;
 
+  void Bind(eng::UiBinder& v);
   void OnSuccessfullWatchVideo();
   /// The quit page's confirm button.
   void OnYesClick();

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBind.h"
 
 void OnOffButton::Start() {
   if (eng::Button* b = GetComponent<eng::Button>()) b->onClick.AddListener([this] {
@@ -55,4 +56,16 @@ void SwitchBtn::Refresh() {
 void SwitchBtn::ButtonSwitch(const std::string& val) {
   GameData::SetIsONOff(prefStr, val);
   Refresh();
+}
+
+void OnOffButton::Bind(eng::UiBinder& v) {
+  v(img, "img");
+  v(textState, "img/textState");
+}
+
+void SwitchBtn::Bind(eng::UiBinder& v) {
+  v(btnOn, "btnOn");
+  v(btnOff, "btnOff");
+  v(imgBtnOn, "imgBtnOn");
+  v(imgBtnOff, "imgBtnOff");
 }

@@ -13,6 +13,7 @@ namespace eng {
 class Button;
 class Image;
 class Text;
+class UiBinder;
 struct Sprite;
 }  // namespace eng
 
@@ -28,6 +29,7 @@ class OnOffButton final : public eng::Component {
 
   void Refresh();
   void ButtonSwitch();
+  void Bind(eng::UiBinder& v);
   void Start() override;
 };
 
@@ -39,5 +41,6 @@ class SwitchBtn final : public eng::Component {
 
   void Refresh();
   void ButtonSwitch(const std::string& val);
+  void Bind(eng::UiBinder& v);
   void Start() override;
 };

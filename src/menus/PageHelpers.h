@@ -4,8 +4,7 @@
 #pragma once
 
 #include <algorithm>
-#include <initializer_list>
-#include <iterator>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +30,19 @@ inline void Show(const eng::Ref<eng::SceneObject>& object, bool on) {
   if (eng::SceneObject* o = object.get()) o->SetActive(on);
 }
 
-/// A menu's open pages, the last opened on top. A page closed by its own button (or by any other code) drops out
-/// the next time the stack is asked, so the stack never offers a page that is no longer on the screen.
+/// A menu's pages, the last opened on top. Each page the menu has is registered once with how it closes; BACK
+/// (the top bar's button) and Escape close from the top. A page shown by other code joins the stack when it is
+/// next asked, and a page hidden by its own button drops out, so the stack never offers what is not on screen.
 class PageStack {
  public:
+  /// Who closes a registered page: Escape only, or also the top bar's BACK button.
+  enum class Back { EscapeOnly, Button };
+
+  /// Makes page known, closed by close (by hiding it when empty). Pages shown together by other code stack in
+  /// the order they were registered, the first uppermost.
+  void Register(eng::SceneObject* page, std::function<void()> close = {}, Back back = Back::EscapeOnly) {
+    if (page) known_.push_back({page, std::move(close), back});
+  }
   /// Shows page and puts it on top (an open page moves up there).
   void Open(eng::SceneObject* page) {
     if (!page) return;
@@ -42,44 +50,59 @@ class PageStack {
     pages_.emplace_back(page);
     page->SetActive(true);
   }
-  /// The topmost page still shown, or null.
-  eng::SceneObject* Top() {
-    Prune();
-    return pages_.empty() ? nullptr : pages_.back().get();
-  }
-  /// The topmost shown page that pick accepts, or null.
-  template <class Pick>
-  eng::SceneObject* TopWhere(Pick pick) {
-    Prune();
-    for (auto it = pages_.rbegin(); it != pages_.rend(); ++it)
-      if (pick(it->get())) return it->get();
-    return nullptr;
-  }
   /// Hides page and takes it off the stack.
   void Close(eng::SceneObject* page) {
     if (!page) return;
     Forget(page);
     page->SetActive(false);
   }
-  bool empty() { return Top() == nullptr; }
-  /// Puts every shown page of known that is not on the stack on top of it (shown by code other than Open), the
-  /// first of known uppermost.
-  void Adopt(std::initializer_list<eng::SceneObject*> known) {
-    for (auto it = std::rbegin(known); it != std::rend(known); ++it) {
-      eng::SceneObject* page = *it;
-      const bool held = std::any_of(pages_.begin(), pages_.end(),
-                                    [page](const eng::Ref<eng::SceneObject>& p) { return p.get() == page; });
-      if (page && page->activeSelf() && !held) pages_.emplace_back(page);
-    }
+  /// The topmost page still shown, or null.
+  eng::SceneObject* Top() {
+    Update();
+    return pages_.empty() ? nullptr : pages_.back().get();
   }
+  /// The topmost shown page the BACK button closes, or null.
+  eng::SceneObject* TopUnderBackButton() {
+    Update();
+    for (auto it = pages_.rbegin(); it != pages_.rend(); ++it)
+      if (const Known* k = Find(it->get()); k && k->back == Back::Button) return it->get();
+    return nullptr;
+  }
+  /// Escape: closes the top page its own way; false when no page is open (the bare menu).
+  bool CloseTop() {
+    eng::SceneObject* top = Top();
+    if (!top) return false;
+    const Known* k = Find(top);
+    if (k && k->close) k->close();
+    else Close(top);
+    return true;
+  }
+  bool empty() { return Top() == nullptr; }
 
  private:
+  struct Known {
+    eng::Ref<eng::SceneObject> page;
+    std::function<void()> close;
+    Back back;
+  };
+  const Known* Find(const eng::SceneObject* page) const {
+    for (const Known& k : known_)
+      if (k.page.get() == page) return &k;
+    return nullptr;
+  }
+  bool Held(const eng::SceneObject* page) const {
+    return std::any_of(pages_.begin(), pages_.end(), [page](const eng::Ref<eng::SceneObject>& p) { return p.get() == page; });
+  }
   void Forget(const eng::SceneObject* page) {
     std::erase_if(pages_, [page](const eng::Ref<eng::SceneObject>& p) { return p.get() == page; });
   }
-  void Prune() {
+  /// Drops what is no longer shown and takes in what other code showed.
+  void Update() {
     std::erase_if(pages_, [](const eng::Ref<eng::SceneObject>& p) { return !p || !p->activeSelf(); });
+    for (auto it = known_.rbegin(); it != known_.rend(); ++it)
+      if (eng::SceneObject* page = it->page.get(); page && page->activeSelf() && !Held(page)) pages_.emplace_back(page);
   }
+  std::vector<Known> known_;
   std::vector<eng::Ref<eng::SceneObject>> pages_;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiBind.h"
 
 void PausePage::Start() {
   PageHelpers::Bind(buttonResume, this, &PausePage::ButtonResume);
@@ -28,4 +29,11 @@ void PausePage::ButtonHome() {
   StaticData::ButtonClick();
   runtime().LoadScene("Menu");
   eng::Time::SetTimeScale(1.0f);
+}
+
+void PausePage::Bind(eng::UiBinder& v) {
+  v(buttonResume, "buttonResume");
+  v(buttonRestart, "buttonRestart");
+  v(buttonHome, "buttonHome");
+  v(buttonClose, "buttonClose");
 }

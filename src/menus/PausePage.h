@@ -8,6 +8,7 @@
 
 namespace eng {
 class Button;
+class UiBinder;
 }
 
 class PausePage final : public eng::Component {
@@ -16,6 +17,7 @@ class PausePage final : public eng::Component {
   /// What resume and close do in this scene (bound by the scene; nothing when unbound).
   eng::Event0 onResume;
 
+  void Bind(eng::UiBinder& v);
   void ButtonResume();
   void ButtonRestart();
   void ButtonHome();

@@ -10,6 +10,7 @@
 
 namespace eng {
 class Button;
+class UiBinder;
 }
 
 class StorePage final : public eng::Component {
@@ -24,6 +25,8 @@ class StorePage final : public eng::Component {
   /// Tints of the enabled button and of the others (content).
   eng::Color colorEnabled = eng::Color::FromBytes(47, 168, 79), colorDisabled = eng::Color::FromBytes(90, 99, 120);
 
+  /// The free-coin buttons, each paying its value of kFreeCoins.
+  void Bind(eng::UiBinder& v);
   void Refresh();
   void FreeCoinsReward(int val);
   /// The rewarded video's handler.

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBind.h"
 #include "services/OrvoBridge.h"
 
 namespace {
@@ -19,7 +20,62 @@ using PageHelpers::Show;
 void RefreshMenuCoins() {
   if (MenuWF* menu = MenuWF::instance.get()) menu->UpdateCurrency();
 }
+
+// The squad: the keeper, four defenders, four midfielders and two attackers, the user's slots in a match.
+struct CardSlot {
+  EPlayerType type;
+  int uniqueId;
+};
+constexpr std::array<CardSlot, 11> kSquad = {{{EPlayerType::goalKeeper, 0},
+                                              {EPlayerType::defenders, 0},
+                                              {EPlayerType::defenders, 1},
+                                              {EPlayerType::defenders, 2},
+                                              {EPlayerType::defenders, 3},
+                                              {EPlayerType::midFielders, 0},
+                                              {EPlayerType::midFielders, 1},
+                                              {EPlayerType::midFielders, 2},
+                                              {EPlayerType::midFielders, 3},
+                                              {EPlayerType::attacker, 0},
+                                              {EPlayerType::attacker, 1}}};
 }  // namespace
+
+void TeamCard::Bind(eng::UiBinder& v) {
+  v(button, "");
+  v(textLabel, "Label");
+}
+
+void TeamCards::Bind(eng::UiBinder& v) {
+  if (v.binding()) footballData = FootballTeamsDataScriptable::Shared();
+  v(textShoot, "InfoPanel/textShoot");
+  v(textPass, "InfoPanel/textPass");
+  v(textGoal, "InfoPanel/textGoal");
+  v(textName, "InfoPanel/textName");
+  v(textPlayerType, "InfoPanel/textPlayerType");
+  v(buttonUpgrade, "InfoPanel/buttonUpgrade");
+  v(staminaBar, "InfoPanel/StaminaBack/staminaBar");
+  v(buttonGetCoins, "InfoPanel/buttonGetCoins");
+  v(textUpgradeCost, "InfoPanel/buttonUpgrade/upgradeCostGrp/textUpgradeCost");
+  v(upgradeCostGrp, "InfoPanel/buttonUpgrade/upgradeCostGrp");
+  v(maxReachedGrp, "InfoPanel/buttonUpgrade/maxReachedGrp");
+  v(listOfButtons, "listOfButtons");
+  if (listOfButtons.size() != kSquad.size())
+    v.Fault("listOfButtons", "needs " + std::to_string(kSquad.size()) + " cards");
+  for (size_t i = 0; i < listOfButtons.size() && i < kSquad.size(); ++i)
+    if (TeamCard* card = listOfButtons[i].get()) {
+      card->avatarId = kAvatarLooks[i % kAvatarLooks.size()];
+      card->playerType = kSquad[i].type;
+      card->unqiueId = kSquad[i].uniqueId;
+      card->teamCard = this;
+    }
+  v.Page<PlayerStats>("Stats");
+}
+
+void PlayerStats::Bind(eng::UiBinder& v) {
+  v(playedTxt, "playedTxt");
+  v(winTxt, "winTxt");
+  v(loseTxt, "loseTxt");
+  v(drawTxt, "drawTxt");
+}
 
 void TeamCard::Start() {
   if (eng::Button* b = button.get())

@@ -3,6 +3,7 @@
 // rewarded video when coins run short).
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +17,15 @@ class Button;
 class Image;
 class SceneObject;
 class Text;
+class UiBinder;
 }  // namespace eng
 
 class AvatarManager;
 class FootballTeamsDataScriptable;
 class TeamCards;
+
+/// The three looks of the menu's avatars, taken by the squad's cards in turn.
+inline constexpr std::array<const char*, 3> kAvatarLooks = {"a", "b", "c"};
 
 class TeamCard final : public eng::Component {
  public:
@@ -33,6 +38,7 @@ class TeamCard final : public eng::Component {
   /// The card's caption (content): it shows the player's name once the page has named the card.
   eng::Ref<eng::Text> textLabel;
 
+  void Bind(eng::UiBinder& v);
   void Start() override;
 };
 
@@ -51,6 +57,8 @@ class TeamCards final : public eng::Component {
   eng::Ref<eng::SceneObject> upgradeCostGrp, maxReachedGrp;
   eng::Ref<TeamCard> currentTeamCard;
 
+  /// The info panel, one card per squad slot (in the order of kSquad) and the statistics panel.
+  void Bind(eng::UiBinder& v);
   void OnCardClick(TeamCard& card);
   void UpdateUpgradeButton();
   void UpdateStaminaBar();
@@ -70,5 +78,6 @@ class TeamCards final : public eng::Component {
 class PlayerStats final : public eng::Component {
  public:
   eng::Ref<eng::Text> playedTxt, winTxt, loseTxt, drawTxt;
+  void Bind(eng::UiBinder& v);
   void OnEnable() override;
 };

@@ -7,7 +7,26 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBind.h"
 #include "platform/ui/UiLayout.h"
+
+void TeamSelection::Bind(eng::UiBinder& v) {
+  if (v.binding()) teamData = FootballTeamsDataScriptable::Shared();
+  v(countryListObj, "countryListObj");
+  v(teamNameGrp, "teamNameGrp");
+  v(teamNameObj, "teamNameGrp/teamNameObj");
+  v(buttonContinue, "buttonContinue");
+  v(textButtonContinue, "buttonContinue/textButtonContinue");
+  // The children of each cell and row are found again when the grid starts; the check covers them here.
+  std::vector<eng::Ref<eng::Button>> cellButtons;
+  std::vector<eng::Ref<eng::Text>> cellNames, rowCounters, rowNames;
+  std::vector<eng::Ref<eng::Image>> cellFlags;
+  v(cellButtons, "countryListObj");
+  v(cellNames, "countryListObj", "TextCountryName");
+  v(cellFlags, "countryListObj", "Flag");
+  v(rowCounters, "teamNameGrp/teamNameObj", "CounterGrp/TextCounter");
+  v(rowNames, "teamNameGrp/teamNameObj", "TextTeamName");
+}
 
 void TeamSelection::Start() {
   listOfCountryContent.clear();

@@ -15,6 +15,7 @@ class Button;
 class Image;
 class SceneObject;
 class Text;
+class UiBinder;
 }  // namespace eng
 
 class FootballTeamsDataScriptable;
@@ -44,6 +45,7 @@ class TeamSelection final : public eng::Component {
   eng::Color colorSelected = eng::Color::FromBytes(250, 200, 40), colorUnselected = eng::Color::White();
   eng::Ref<eng::SceneObject> teamNameGrp;
 
+  void Bind(eng::UiBinder& v);
   void ButtonCountryClick(int id);
   void SelectCountry(int id);
   void SetTeamName(int id);

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBind.h"
 
 void WorldCupVersus::SetNames(const std::vector<std::string>& names) {
   for (size_t k = 0; k < names.size() && k < listOfCountryName.size(); ++k)
@@ -77,4 +78,12 @@ bool WorldCupSelection::NextMatch() {
     MenuHandOver::opponentCountry = next->listOfCountryName[1]->text();
   eng::Log("Next tournament match against " + MenuHandOver::opponentCountry);
   return true;
+}
+
+void WorldCupVersus::Bind(eng::UiBinder& v) { v(listOfCountryName, "listOfCountryName", "Text"); }
+
+void WorldCupSelection::Bind(eng::UiBinder& v) {
+  if (v.binding()) dataTeams = FootballTeamsDataScriptable::Shared();
+  listOfVersusUI.clear();
+  for (const char* stage : {"Stage0", "Stage1", "Final"}) listOfVersusUI.emplace_back(v.Page<WorldCupVersus>(stage));
 }

@@ -12,7 +12,8 @@
 
 namespace eng {
 class Text;
-}
+class UiBinder;
+}  // namespace eng
 
 class FootballTeamsDataScriptable;
 class WorldCupDataScriptable;
@@ -23,6 +24,7 @@ class WorldCupVersus final : public eng::Component {
   std::vector<eng::Ref<eng::Text>> listOfCountryName;
   /// Writes name k into slot k wherever both exist; other slots keep their text.
   void SetNames(const std::vector<std::string>& names);
+  void Bind(eng::UiBinder& v);
 };
 
 class WorldCupSelection final : public eng::Component {
@@ -34,6 +36,10 @@ class WorldCupSelection final : public eng::Component {
   WorldCupDataScriptable* data = nullptr;
   std::shared_ptr<const FootballTeamsDataScriptable> dataTeams;
   std::vector<eng::Ref<WorldCupVersus>> listOfVersusUI;
+
+  static constexpr const char* kLayout = "ui/bracket.json";
+  /// The three displays: first stage, second stage, final.
+  void Bind(eng::UiBinder& v);
 
   /// Draws a new bracket when a menu is alive, then refreshes the displays.
   void SetWorldCup();

@@ -12,8 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiLayout.h"
-#include "scenes/MenuScene.h"
+#include "platform/ui/UiBind.h"
 #include "services/OrvoUI.h"
 
 namespace {
@@ -27,57 +26,56 @@ class BackKeyOverPages final : public eng::Component {
   }
 };
 
+/// The result page's objects (its class leaves the listing to the scene).
+void BindResult(eng::UiBinder& v, Result& result) {
+  v(result.resultTxt, "resultTxt");
+  v(result.yourScore, "Board/yourScore");
+  v(result.oppScore, "Board/oppScore");
+  v(result.youText, "Board/youText");
+  v(result.opponentText, "Board/opponentText");
+  v(result.rewardTxt, "Reward/rewardTxt");
+  v(result.buttonPlayAgain, "buttonPlayAgain");
+  v(result.buttonHome, "buttonHome");
+  v(result.buttonMoreGames, "buttonMoreGames");
+}
+
 }  // namespace
 
+void BindMatchPages(eng::UiBinder& v, InGameState_Script* director) {
+  PausePage* pause = v.Page<PausePage>("PausePage");
+  Result* result = v.Page<Result>("ResultPage", BindResult);
+  eng::Ref<eng::SceneObject> worldCupPage, winPageWorldCup;
+  eng::Ref<eng::Button> buttonWinNext;
+  v(worldCupPage, "worldCupPage");
+  v(winPageWorldCup, "winPageWorldCup");
+  v(buttonWinNext, "winPageWorldCup/buttonWinNext");
+  if (WorldCupSelection* bracket = v.Page<WorldCupSelection>("worldCupPage"))
+    // Between matches only the display of the next match shows.
+    for (const eng::Ref<WorldCupVersus>& display : bracket->listOfVersusUI)
+      if (display) display->gameObject().SetActive(false);
+  if (!director || !pause || !result) return;
+
+  // In the match, resume and close hand back to the director.
+  eng::Ref<InGameState_Script> dir = director;
+  pause->onResume.AddListener([dir] { if (dir) dir->ResumeGame(); }, director);
+  director->pausePage = &pause->gameObject();
+
+  result->worldCupPage = worldCupPage;
+  result->winPageWorldCup = winPageWorldCup;
+  result->buttonWinNext = buttonWinNext;
+  eng::Runtime& rt = director->runtime();
+  result->joystic = rt.Find("UjoyStick");
+  for (const char* name : {"PassButton", "KickButton", "PauseButton", "PlayerBar"})
+    if (eng::SceneObject* o = rt.Find(name)) result->ingameContent.emplace_back(o);
+  // The last match notice leaves with the HUD; the page itself is opaque over the time-up caption.
+  if (GoalInTheMatch* n = director->goalInTheMatch.get()) result->ingameContent.emplace_back(&n->gameObject());
+  director->resultPage = &result->gameObject();
+}
+
 void BuildMatchPages(eng::Runtime& rt, InGameState_Script& director) {
-  using eng::UiLayout;
   eng::SceneObject& canvas = rt.CreateObject("PagesCanvas");
   canvas.AddComponent<eng::Canvas>().SetSortOrder(10);  // over the HUD and its captions
   canvas.AddComponent<BackKeyOverPages>();
-  eng::SceneObject& root = UiLayout::Build(rt, "ui/match_pages.json", &canvas.transform());
-
-  eng::SceneObject* pauseObject = UiLayout::Find(root, "PausePage");
-  eng::SceneObject* resultObject = UiLayout::Find(root, "ResultPage");
-  if (!pauseObject || !resultObject) {
-    eng::LogError("ui/match_pages.json: no PausePage or ResultPage");
-    return;
-  }
-
-  auto& pause = pauseObject->AddComponent<PausePage>();
-  pause.buttonResume = UiLayout::Get<eng::Button>(*pauseObject, "buttonResume");
-  pause.buttonRestart = UiLayout::Get<eng::Button>(*pauseObject, "buttonRestart");
-  pause.buttonHome = UiLayout::Get<eng::Button>(*pauseObject, "buttonHome");
-  pause.buttonClose = UiLayout::Get<eng::Button>(*pauseObject, "buttonClose");
-  // In the match, resume and close hand back to the director.
-  eng::Ref<InGameState_Script> dir = &director;
-  pause.onResume.AddListener([dir] { if (dir) dir->ResumeGame(); }, &director);
-  director.pausePage = pauseObject;
-
-  auto& result = resultObject->AddComponent<Result>();
-  const auto text = [&](const char* path) { return UiLayout::Get<eng::Text>(*resultObject, path); };
-  result.resultTxt = text("resultTxt");
-  result.yourScore = text("Board/yourScore");
-  result.oppScore = text("Board/oppScore");
-  result.youText = text("Board/youText");
-  result.opponentText = text("Board/opponentText");
-  result.rewardTxt = text("Reward/rewardTxt");
-  result.buttonPlayAgain = UiLayout::Get<eng::Button>(*resultObject, "buttonPlayAgain");
-  result.buttonHome = UiLayout::Get<eng::Button>(*resultObject, "buttonHome");
-  result.buttonMoreGames = UiLayout::Get<eng::Button>(*resultObject, "buttonMoreGames");
-  result.worldCupPage = UiLayout::Find(root, "worldCupPage");
-  result.winPageWorldCup = UiLayout::Find(root, "winPageWorldCup");
-  if (eng::SceneObject* win = result.winPageWorldCup.get())
-    result.buttonWinNext = UiLayout::Get<eng::Button>(*win, "buttonWinNext");
-  if (eng::SceneObject* page = result.worldCupPage.get()) {
-    WorldCupSelection& bracket = BuildBracket(rt, *page);
-    // Between matches only the display of the next match shows.
-    for (const eng::Ref<WorldCupVersus>& v : bracket.listOfVersusUI)
-      if (v) v->gameObject().SetActive(false);
-  }
-  result.joystic = rt.Find("UjoyStick");
-  for (const char* name : {"PassButton", "KickButton", "PauseButton", "PlayerBar"})
-    if (eng::SceneObject* o = rt.Find(name)) result.ingameContent.emplace_back(o);
-  // The last match notice leaves with the HUD; the page itself is opaque over the time-up caption.
-  if (GoalInTheMatch* n = director.goalInTheMatch.get()) result.ingameContent.emplace_back(&n->gameObject());
-  director.resultPage = resultObject;
+  eng::UiBinder::Build(rt, kMatchPagesLayout, &canvas.transform(),
+                       [&director](eng::UiBinder& v) { BindMatchPages(v, &director); });
 }

@@ -4,10 +4,8 @@
 
 namespace eng {
 class Runtime;
-class SceneObject;
+class UiBinder;
 }  // namespace eng
-
-class WorldCupSelection;
 
 /// The scene's name.
 inline constexpr const char* kMenuScene = "Menu";
@@ -16,6 +14,8 @@ inline constexpr const char* kMenuScene = "Menu";
 void RegisterMenuScene();
 /// Builds the menu scene into the runtime.
 void BuildMenuScene(eng::Runtime& rt);
-/// The tournament bracket layout built into page, with its WorldCupSelection and three displays (the menu's
-/// tournament page and the match scene's tournament display share it).
-WorldCupSelection& BuildBracket(eng::Runtime& rt, eng::SceneObject& page);
+/// The two layouts of the scene and the pages each holds.
+inline constexpr const char* kMainMenuLayout = "ui/menu_main.json";
+inline constexpr const char* kSecondaryMenuLayout = "ui/menu_secondary.json";
+void BindMainMenu(eng::UiBinder& v);
+void BindSecondaryMenu(eng::UiBinder& v);

@@ -11,6 +11,7 @@
 #include "menus/CountryPage.h"
 #include "menus/LoadingPage.h"
 #include "menus/MenuWF.h"
+#include "menus/PageHelpers.h"
 #include "menus/TeamSelection.h"
 #include "menus/WorldCupSelection.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -206,3 +207,48 @@ TEST_F(MenuPartsTest, TheSecondaryGridListsRostersUpToItsRows) {
 }
 
 }  // namespace
+
+TEST_F(MenuPartsTest, ThePageStackClosesFromTheTopEachPageItsOwnWay) {
+  using Back = PageHelpers::PageStack::Back;
+  PageHelpers::PageStack stack;
+  eng::SceneObject& store = Ui("store");
+  eng::SceneObject& modes = Ui("modes");
+  eng::SceneObject& settings = Ui("settings");
+  for (eng::SceneObject* page : {&store, &modes, &settings}) page->SetActive(false);
+  std::vector<std::string> closed;
+  const auto closer = [&](eng::SceneObject& page) {
+    return [&] {
+      closed.push_back(page.name());
+      stack.Close(&page);
+    };
+  };
+  stack.Register(&store, closer(store), Back::Button);
+  stack.Register(&modes, {}, Back::Button);
+  stack.Register(&settings, closer(settings));
+  EXPECT_FALSE(stack.CloseTop());  // the bare menu
+
+  // Opened in turn: the last on top; BACK passes over the settings page to the page under it.
+  stack.Open(&modes);
+  stack.Open(&settings);
+  EXPECT_EQ(stack.Top(), &settings);
+  EXPECT_EQ(stack.TopUnderBackButton(), &modes);
+  ASSERT_TRUE(stack.CloseTop());
+  EXPECT_EQ(closed, std::vector<std::string>{"settings"});
+  ASSERT_TRUE(stack.CloseTop());  // no close of its own: hidden
+  EXPECT_FALSE(modes.activeSelf());
+
+  // Shown by other code, together: they stack in the order they were registered, the first uppermost; one
+  // hidden by its own button drops out.
+  modes.SetActive(true);
+  store.SetActive(true);
+  settings.SetActive(true);
+  settings.SetActive(false);
+  EXPECT_EQ(stack.Top(), &store);
+  ASSERT_TRUE(stack.CloseTop());
+  EXPECT_EQ(closed, (std::vector<std::string>{"settings", "store"}));
+  EXPECT_EQ(stack.Top(), &modes);
+  // Reopening a page moves it up.
+  stack.Open(&store);
+  stack.Open(&modes);
+  EXPECT_EQ(stack.Top(), &modes);
+}
