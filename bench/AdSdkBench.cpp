@@ -46,7 +46,7 @@ void BM_LoadToHandedOverResult(benchmark::State& state) {
   for (auto _ : state) {
     auto ad = std::make_shared<ads::InterstitialAd>("bench/interstitial");
     ad->LoadAd({});
-    while (!ad->IsLoaded()) rt.Frame(0.0f);
+    while (!ad->IsLoaded()) rt.Frame(1.0f / 60.0f);  // a frame with no time runs no step, so nothing is handed over
   }
 }
 BENCHMARK(BM_LoadToHandedOverResult);
