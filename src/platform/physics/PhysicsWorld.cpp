@@ -3,7 +3,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -380,6 +382,8 @@ struct PhysicsWorld::Impl {
     events.reserve(128);
     triggerSlots.reserve(64);
     moverSlots.reserve(64);
+    posedMovers.reserve(64);
+    ownWatch.reserve(128);
     candidates.reserve(128);
     lastTriggers.reserve(64);
     spare.reserve(16);
@@ -449,6 +453,18 @@ struct PhysicsWorld::Impl {
   std::uint64_t triggerEpoch = 1;     // changes whenever a trigger comes, goes, moves or resizes
   // The trigger and static lists need making again: a collider came, went or was synced since they were made.
   bool slotsDirty = true;
+  /// A transform of the chain of a collider with its own object, with its version when last seen.
+  struct Watch {
+    const Transform* transform;
+    std::uint32_t version;
+  };
+  // Every link of the chains of the colliders with their own objects: while no version among them changed,
+  // none of those colliders can need a sync, and one pass over this list answers for all of them.
+  std::vector<Watch> ownWatch;
+  bool ownWatchValid = false;  // false whenever a collider came, went or was synced
+  // Mover slots (indices into moverSlots) of solids that some trigger may meet this step: only they are posed
+  // at each sub-step.
+  std::vector<std::uint32_t> posedMovers;
 
   // ------------------------------------------------------------------------------------------ bodies
 
@@ -675,6 +691,7 @@ struct PhysicsWorld::Impl {
   void AddCollider(Collider& col) {
     if (col.native_) return;
     slotsDirty = true;
+    ownWatchValid = false;
     auto native = TakeRecord(col);
     ColliderNative* c = native.get();
     c->owner = &col;
@@ -738,6 +755,7 @@ struct PhysicsWorld::Impl {
     ColliderNative* c = col.native_;
     if (!c) return;
     slotsDirty = true;
+    ownWatchValid = false;
     col.native_ = nullptr;
     c->owner = nullptr;
 
@@ -832,6 +850,7 @@ struct PhysicsWorld::Impl {
   /// follow transforms check KeyMatches first: a collider whose transforms did not move costs that only.
   void SyncCollider(ColliderNative& c) {
     slotsDirty = true;
+    ownWatchValid = false;
     StoreKey(c);
     c.liveValid = false;
     const WorldShape w = ComputeWorldShape(*c.owner);
@@ -907,7 +926,7 @@ struct PhysicsWorld::Impl {
       const glm::vec3 p = t.position();
       const glm::quat q = t.rotation();
       if (b.kinematic) {
-        b.moveFrom = BodyPose(b).getOrigin();
+        b.moveFrom = b.origin;  // the body's own pose, whatever Bullet's transform holds
         b.moveTo = ToBt(p);
         b.moveRotation = ToBt(q);
         const float travel = (b.moveTo - b.moveFrom).length();
@@ -938,8 +957,11 @@ struct PhysicsWorld::Impl {
         b.stepVelocity = v;
         if (rb.continuous_) subSteps = std::max(subSteps, SubStepsFor(glm::length(v) * dt, b.minExtent));
       }
-      rb.force_ = rb.acceleration_ = rb.impulse_ = rb.velocityChange_ = glm::vec3(0.0f);
-      rb.torque_ = rb.angularAcceleration_ = rb.angularImpulse_ = rb.angularVelocityChange_ = glm::vec3(0.0f);
+      if (rb.queued_) {
+        rb.force_ = rb.acceleration_ = rb.impulse_ = rb.velocityChange_ = glm::vec3(0.0f);
+        rb.torque_ = rb.angularAcceleration_ = rb.angularImpulse_ = rb.angularVelocityChange_ = glm::vec3(0.0f);
+        rb.queued_ = false;
+      }
       for (ColliderNative* c : b.solids)
         if (!KeyMatches(*c)) SyncCollider(*c);
     }
@@ -983,7 +1005,13 @@ struct PhysicsWorld::Impl {
         }
       }
       if (anyTrigger) PoseSolids();
-      world.stepSimulation(h, 0, h);
+      if (owner.timingBullet_) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world.stepSimulation(h, 0, h);
+        owner.bulletSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      } else {
+        world.stepSimulation(h, 0, h);
+      }
       CollectContacts(s);
       if (anyTrigger) TriggerPass(s);
     }
@@ -1058,20 +1086,22 @@ struct PhysicsWorld::Impl {
   /// comes near. The reach is generous: the dynamic body's own speed, what a push or a bounce could add
   /// within the step, and a margin.
   void SettleKinematics(float dt) {
-    float kinematicSpeed = 0.0f, dynamicSpeed = 0.0f;
+    // The fastest of each kind, compared squared: the root of the largest square is the largest root.
+    float kinematicSpeed2 = 0.0f, dynamicSpeed2 = 0.0f;
     int dynamics = 0;
     bool wild = false;  // a huge or NaN speed: everything stays awake
     for (auto& bp : bodies) {
       const BodyNative& b = *bp;
-      const float speed = glm::length(b.stepVelocity);
-      wild = wild || !(speed < 1e5f);
+      const float speed2 = glm::dot(b.stepVelocity, b.stepVelocity);
+      wild = wild || !(speed2 < 1e10f);
       if (b.kinematic) {
-        kinematicSpeed = std::max(kinematicSpeed, speed);
+        kinematicSpeed2 = std::max(kinematicSpeed2, speed2);
       } else if (!b.solids.empty()) {
-        dynamicSpeed = std::max(dynamicSpeed, speed);
+        dynamicSpeed2 = std::max(dynamicSpeed2, speed2);
         ++dynamics;
       }
     }
+    const float kinematicSpeed = std::sqrt(kinematicSpeed2), dynamicSpeed = std::sqrt(dynamicSpeed2);
     constexpr float kExtraSpeed = 10.0f;  // units per second: penetration recovery, gravity, rounding
     constexpr float kMargin = 1.0f;       // units
     const float gain = 2.0f * (kinematicSpeed + dynamicSpeed) + kExtraSpeed + glm::length(owner.gravity_) * dt;
@@ -1079,7 +1109,7 @@ struct PhysicsWorld::Impl {
     for (auto& bp : bodies) {
       const BodyNative& b = *bp;
       if (b.kinematic || b.solids.empty()) continue;
-      const glm::vec3 at = ToGlm(BodyPose(b).getOrigin());
+      const glm::vec3 at = ToGlm(b.body->getWorldTransform().getOrigin());
       const float r = b.reach + (glm::length(b.stepVelocity) + gain) * dt + kMargin;
       reachBoxes.push_back({at - glm::vec3(r), at + glm::vec3(r), nullptr});
     }
@@ -1175,6 +1205,7 @@ struct PhysicsWorld::Impl {
     constexpr float kNearMargin = 1.0f;  // units; a player crosses it in some ten steps
     moverSlots.clear();
     candidates.clear();
+    posedMovers.clear();
     const auto pairUp = [&](std::uint32_t i) {
       const Slot& m = moverSlots[i];
       for (std::uint32_t j = 0; j < triggerSlots.size(); ++j) {
@@ -1200,10 +1231,9 @@ struct PhysicsWorld::Impl {
             c->liveValid = true;
           }
           const auto i = static_cast<std::uint32_t>(moverSlots.size());
-          Slot swept = SlotOf(*c);
-          swept.lo = glm::min(from, to) + c->liveOffset - c->liveHalf;
-          swept.hi = glm::max(from, to) + c->liveOffset + c->liveHalf;
-          moverSlots.push_back(swept);
+          const Slot& swept = moverSlots.emplace_back(Slot{glm::min(from, to) + c->liveOffset - c->liveHalf,
+                                                           glm::max(from, to) + c->liveOffset + c->liveHalf, c,
+                                                           c->body, c->id, false});
           if (c->nearEpoch != triggerEpoch || !Inside(swept, c->nearLo, c->nearHi)) {
             c->nearEpoch = triggerEpoch;
             c->nearLo = swept.lo - glm::vec3(kNearMargin);
@@ -1216,6 +1246,7 @@ struct PhysicsWorld::Impl {
               if (triggerSlots[j].body != c->body && Overlap(triggerSlots[j], near)) c->nearTriggers.push_back(j);
           }
           for (const std::uint32_t j : c->nearTriggers) candidates.push_back({j, i, false});
+          if (!c->nearTriggers.empty()) posedMovers.push_back(i);
         }
       } else {
         for (ColliderNative* c : b.solids) {
@@ -1223,7 +1254,9 @@ struct PhysicsWorld::Impl {
           anywhere.lo = glm::vec3(-std::numeric_limits<float>::infinity());
           anywhere.hi = glm::vec3(std::numeric_limits<float>::infinity());
           moverSlots.push_back(anywhere);
+          const size_t before = candidates.size();
           pairUp(static_cast<std::uint32_t>(moverSlots.size() - 1));
+          if (candidates.size() != before) posedMovers.push_back(static_cast<std::uint32_t>(moverSlots.size() - 1));
         }
       }
       for (ColliderNative* c : b.triggers) {
@@ -1239,32 +1272,28 @@ struct PhysicsWorld::Impl {
 
   /// Poses the bodies' solids where this sub-step's collision detection sees them: a kinematic body where its
   /// move has put it, a dynamic one where it starts the sub-step.
+  /// Only the solids some trigger may meet this step are posed: the others' shapes are not looked at.
   void PoseSolids() {
-    size_t i = 0;
-    for (auto& bp : bodies) {
-      BodyNative& b = *bp;
+    for (const std::uint32_t i : posedMovers) {
+      Slot& slot = moverSlots[i];
+      ColliderNative* c = slot.collider;
+      const BodyNative& b = *slot.body;
       if (b.kinematic) {
-        const glm::vec3 at = ToGlm(b.at);
-        for (ColliderNative* c : b.solids) {
-          c->live.center = at + c->liveOffset;
-          moverSlots[i].lo = c->live.center - c->liveHalf;
-          moverSlots[i++].hi = c->live.center + c->liveHalf;
-        }
-      } else if (!b.solids.empty()) {
+        c->live.center = ToGlm(b.at) + c->liveOffset;
+        slot.lo = c->live.center - c->liveHalf;
+        slot.hi = c->live.center + c->liveHalf;
+      } else {
         const btTransform& pose = b.body->getWorldTransform();
         const glm::vec3 position = ToGlm(pose.getOrigin());
         const glm::quat rotation = ToGlm(pose.getRotation());
-        for (ColliderNative* c : b.solids) {
-          c->liveValid = false;
-          c->live = c->shape;
-          c->live.center = position + rotation * c->childPosition;
-          c->live.rotation = rotation * c->childRotation;
-          c->bounds = ShapeBounds(c->live);
-          moverSlots[i].lo = c->bounds.min();
-          moverSlots[i++].hi = c->bounds.max();
-        }
+        c->liveValid = false;
+        c->live = c->shape;
+        c->live.center = position + rotation * c->childPosition;
+        c->live.rotation = rotation * c->childRotation;
+        c->bounds = ShapeBounds(c->live);
+        slot.lo = c->bounds.min();
+        slot.hi = c->bounds.max();
       }
-      i += b.triggers.size();
     }
   }
 
@@ -1416,8 +1445,26 @@ struct PhysicsWorld::Impl {
 
   /// Static colliders and triggers take the poses and sizes of their transforms.
   void SyncOwnObjects() {
+    if (ownWatchValid) {
+      bool same = true;
+      for (const Watch& w : ownWatch) same = same && w.transform->version() == w.version;
+      if (same) return;
+    }
     for (size_t i = 0; i < colliders.size(); ++i)
       if (colliders[i]->owner && colliders[i]->object && !KeyMatches(*colliders[i])) SyncCollider(*colliders[i]);
+    // Every key now holds its transforms' current versions (matched or taken afresh).
+    ownWatch.clear();
+    for (const auto& c : colliders)
+      if (c->owner && c->object)
+        for (const PoseKey& k : c->key) ownWatch.push_back({k.transform, k.version});
+    // Colliders under one object share its links: each needs looking at once.
+    std::sort(ownWatch.begin(), ownWatch.end(), [](const Watch& a, const Watch& b) {
+      return std::less<const Transform*>()(a.transform, b.transform);
+    });
+    ownWatch.erase(std::unique(ownWatch.begin(), ownWatch.end(),
+                               [](const Watch& a, const Watch& b) { return a.transform == b.transform; }),
+                   ownWatch.end());
+    ownWatchValid = true;
   }
 
   bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance, bool hitTriggers) {
