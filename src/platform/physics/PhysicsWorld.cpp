@@ -381,6 +381,7 @@ struct PhysicsWorld::Impl {
     found.reserve(256);
     events.reserve(128);
     triggerSlots.reserve(64);
+    triggerCores.reserve(64);
     moverSlots.reserve(64);
     posedMovers.reserve(64);
     ownWatch.reserve(128);
@@ -441,6 +442,12 @@ struct PhysicsWorld::Impl {
     bool trigger = false;
   };
   std::vector<Slot> triggerSlots;  // scratch: this step's triggers
+  /// Of a trigger that is an unturned box: its bounds drawn in by far more than rounding (see SurelyMeets).
+  /// Empty (lo above hi) for the other triggers.
+  struct Core {
+    glm::vec3 lo, hi;
+  };
+  std::vector<Core> triggerCores;  // scratch: one a trigger slot
   std::vector<Slot> staticSlots;   // scratch: static solids, when a trigger on a body may meet them
   std::vector<Slot> moverSlots;    // scratch: colliders on bodies, their bounds in the current sub-step
   std::vector<Slot> reachBoxes;    // scratch: where the dynamic bodies may get to this step
@@ -1175,9 +1182,11 @@ struct PhysicsWorld::Impl {
     triggerSlots.clear();
     staticSlots.clear();
     bool bodyTrigger = false;
+    triggerCores.clear();
     for (auto& cp : colliders)
       if (cp->trigger && cp->owner) {
         triggerSlots.push_back(SlotOf(*cp));
+        triggerCores.push_back(CoreOf(triggerSlots.back(), cp->shape));
         bodyTrigger = bodyTrigger || cp->body;
       }
     if (bodyTrigger)
@@ -1206,9 +1215,10 @@ struct PhysicsWorld::Impl {
     moverSlots.clear();
     candidates.clear();
     posedMovers.clear();
+    const auto triggerCount = static_cast<std::uint32_t>(triggerSlots.size());
     const auto pairUp = [&](std::uint32_t i) {
       const Slot& m = moverSlots[i];
-      for (std::uint32_t j = 0; j < triggerSlots.size(); ++j) {
+      for (std::uint32_t j = 0; j < triggerCount; ++j) {
         const Slot& t = triggerSlots[j];
         if (!Overlap(t, m) || m.body == t.body) continue;
         if (t.body && m.trigger && m.id < t.id) continue;  // two triggers on bodies meet once
@@ -1230,23 +1240,25 @@ struct PhysicsWorld::Impl {
             c->liveTurn = b.moveRotation;
             c->liveValid = true;
           }
-          const auto i = static_cast<std::uint32_t>(moverSlots.size());
-          const Slot& swept = moverSlots.emplace_back(Slot{glm::min(from, to) + c->liveOffset - c->liveHalf,
-                                                           glm::max(from, to) + c->liveOffset + c->liveHalf, c,
-                                                           c->body, c->id, false});
-          if (c->nearEpoch != triggerEpoch || !Inside(swept, c->nearLo, c->nearHi)) {
+          const glm::vec3 lo = glm::min(from, to) + c->liveOffset - c->liveHalf;
+          const glm::vec3 hi = glm::max(from, to) + c->liveOffset + c->liveHalf;
+          if (c->nearEpoch != triggerEpoch || !Inside(lo, hi, c->nearLo, c->nearHi)) {
             c->nearEpoch = triggerEpoch;
-            c->nearLo = swept.lo - glm::vec3(kNearMargin);
-            c->nearHi = swept.hi + glm::vec3(kNearMargin);
+            c->nearLo = lo - glm::vec3(kNearMargin);
+            c->nearHi = hi + glm::vec3(kNearMargin);
             const Slot near{c->nearLo, c->nearHi, c, c->body, c->id, false};
             c->nearTriggers.clear();
             // Room for every trigger once, so a player walking into a crowd of volumes never allocates.
-            if (c->nearTriggers.capacity() < triggerSlots.size()) c->nearTriggers.reserve(triggerSlots.size());
-            for (std::uint32_t j = 0; j < triggerSlots.size(); ++j)
+            if (c->nearTriggers.capacity() < triggerCount) c->nearTriggers.reserve(triggerCount);
+            for (std::uint32_t j = 0; j < triggerCount; ++j)
               if (triggerSlots[j].body != c->body && Overlap(triggerSlots[j], near)) c->nearTriggers.push_back(j);
           }
+          // A solid no trigger is near gets no slot: nothing looks at it this step.
+          if (c->nearTriggers.empty()) continue;
+          const auto i = static_cast<std::uint32_t>(moverSlots.size());
+          moverSlots.push_back({lo, hi, c, c->body, c->id, false});
+          posedMovers.push_back(i);
           for (const std::uint32_t j : c->nearTriggers) candidates.push_back({j, i, false});
-          if (!c->nearTriggers.empty()) posedMovers.push_back(i);
         }
       } else {
         for (ColliderNative* c : b.solids) {
@@ -1266,8 +1278,10 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  static bool Inside(const Slot& s, glm::vec3 lo, glm::vec3 hi) {
-    return glm::all(glm::greaterThanEqual(s.lo, lo)) && glm::all(glm::lessThanEqual(s.hi, hi));
+  /// True when the box lo-hi lies within the box outerLo-outerHi.
+  static bool Inside(glm::vec3 lo, glm::vec3 hi, glm::vec3 outerLo, glm::vec3 outerHi) {
+    return lo.x >= outerLo.x && lo.y >= outerLo.y && lo.z >= outerLo.z && hi.x <= outerHi.x &&
+           hi.y <= outerHi.y && hi.z <= outerHi.z;
   }
 
   /// Poses the bodies' solids where this sub-step's collision detection sees them: a kinematic body where its
@@ -1304,7 +1318,8 @@ struct PhysicsWorld::Impl {
       if (k.found) continue;
       const Slot& t = triggerSlots[k.trigger];
       const Slot& m = moverSlots[k.mover];
-      if (Overlap(t, m) && TestTrigger(*t.collider, *m.collider, subStep)) k.found = true;
+      if (Overlap(t, m) && TestTrigger(*t.collider, *m.collider, triggerCores[k.trigger], m, subStep))
+        k.found = true;
     }
     if (!staticSlots.empty())
       for (const Slot& t : triggerSlots)
@@ -1318,8 +1333,38 @@ struct PhysicsWorld::Impl {
            b.lo.z < a.hi.z;
   }
 
+  static Core CoreOf(const Slot& slot, const WorldShape& shape) {
+    const glm::quat q = shape.rotation;
+    if (shape.kind != Collider::Kind::Box || q.w != 1.0f || q.x != 0.0f || q.y != 0.0f || q.z != 0.0f)
+      return {glm::vec3(1.0f), glm::vec3(-1.0f)};
+    const glm::vec3 far = glm::max(glm::abs(slot.lo), glm::abs(slot.hi));
+    const float margin = 1e-4f * (1.0f + std::max({far.x, far.y, far.z}));
+    return {slot.lo + glm::vec3(margin), slot.hi - glm::vec3(margin)};
+  }
+
+  /// True when a mover certainly meets the unturned box of this core, with no exact test: its bounds reach
+  /// into the core along every axis and lie within it along two. Every shape is convex and spans its bounds
+  /// along each axis, so some point of it sits inside the box on the third axis too, deeper than rounding.
+  static bool SurelyMeets(const Slot& mover, const Core& core) {
+    int within = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (!(mover.lo[i] < core.hi[i] && mover.hi[i] > core.lo[i])) return false;
+      within += mover.lo[i] >= core.lo[i] && mover.hi[i] <= core.hi[i];
+    }
+    return within >= 2;
+  }
+
+  bool TestTrigger(ColliderNative& t, ColliderNative& m, const Core& core, const Slot& mover, int subStep) {
+    if (!SurelyMeets(mover, core) && !ShapesOverlap(LiveShape(t), LiveShape(m))) return false;
+    return AddTrigger(t, m, subStep);
+  }
+
   bool TestTrigger(ColliderNative& t, ColliderNative& m, int subStep) {
     if (!ShapesOverlap(LiveShape(t), LiveShape(m))) return false;
+    return AddTrigger(t, m, subStep);
+  }
+
+  bool AddTrigger(ColliderNative& t, ColliderNative& m, int subStep) {
     Contact c;
     const bool swap = m.id < t.id;
     c.pair.a = swap ? &m : &t;
