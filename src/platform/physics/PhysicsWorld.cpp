@@ -108,6 +108,7 @@ struct BodyNative {
   glm::vec3 syncedPosition{0.0f};  // transform pose the body last agreed with
   glm::quat syncedRotation{1, 0, 0, 0};
   btVector3 moveFrom{0, 0, 0}, moveTo{0, 0, 0};  // kinematic: this step's move
+  glm::vec3 moveLo{0.0f}, moveHi{0.0f};          // and the box of its two ends
   btQuaternion moveRotation = btQuaternion::getIdentity();
   bool teleport = false;
   btVector3 at{0, 0, 0};       // kinematic: where the current sub-step has put it
@@ -384,6 +385,8 @@ struct PhysicsWorld::Impl {
     triggerCores.reserve(64);
     moverSlots.reserve(64);
     posedMovers.reserve(64);
+    reachBoxes.reserve(16);
+    solidDynamics.reserve(16);
     ownWatch.reserve(128);
     candidates.reserve(128);
     lastTriggers.reserve(64);
@@ -451,6 +454,10 @@ struct PhysicsWorld::Impl {
   std::vector<Slot> staticSlots;   // scratch: static solids, when a trigger on a body may meet them
   std::vector<Slot> moverSlots;    // scratch: colliders on bodies, their bounds in the current sub-step
   std::vector<Slot> reachBoxes;    // scratch: where the dynamic bodies may get to this step
+  std::vector<const BodyNative*> solidDynamics;  // scratch: this step's dynamic bodies with solids
+  // This step's fastest speeds of each kind, squared (the root of the largest square is the largest root).
+  float kinematicSpeed2 = 0.0f, dynamicSpeed2 = 0.0f;
+  bool wildSpeed = false;  // a huge or NaN speed: every kinematic body stays awake
   struct Candidate {
     std::uint32_t trigger, mover;  // indices into triggerSlots and moverSlots
     bool found;                    // already touching in an earlier sub-step of this step
@@ -925,6 +932,9 @@ struct PhysicsWorld::Impl {
     SyncOwnObjects();
 
     int subSteps = 1;
+    kinematicSpeed2 = dynamicSpeed2 = 0.0f;
+    wildSpeed = false;
+    solidDynamics.clear();
     for (auto& bp : bodies) {
       BodyNative& b = *bp;
       RigidBody& rb = *b.owner;
@@ -940,6 +950,12 @@ struct PhysicsWorld::Impl {
         b.teleport = travel > kKinematicTeleport;
         b.stepVelocity = b.teleport ? glm::vec3(0.0f) : ToGlm(b.moveTo - b.moveFrom) / dt;
         if (rb.continuous_ && !b.teleport) subSteps = std::max(subSteps, SubStepsFor(travel, b.minExtent));
+        const glm::vec3 from = b.teleport ? p : ToGlm(b.moveFrom);
+        b.moveLo = glm::min(from, p);
+        b.moveHi = glm::max(from, p);
+        const float speed2 = glm::dot(b.stepVelocity, b.stepVelocity);
+        wildSpeed = wildSpeed || !(speed2 < 1e10f);
+        kinematicSpeed2 = std::max(kinematicSpeed2, speed2);
       } else {
         if (!Near(p, b.syncedPosition, 1e-5f) || !Near(q, b.syncedRotation)) {
           // The game moved the transform: the body jumps there and keeps its velocity.
@@ -963,6 +979,12 @@ struct PhysicsWorld::Impl {
         body.setAngularVelocity(ToBt(w));
         b.stepVelocity = v;
         if (rb.continuous_) subSteps = std::max(subSteps, SubStepsFor(glm::length(v) * dt, b.minExtent));
+        const float speed2 = glm::dot(v, v);
+        wildSpeed = wildSpeed || !(speed2 < 1e10f);
+        if (!b.solids.empty()) {
+          dynamicSpeed2 = std::max(dynamicSpeed2, speed2);
+          solidDynamics.push_back(&b);
+        }
       }
       if (rb.queued_) {
         rb.force_ = rb.acceleration_ = rb.impulse_ = rb.velocityChange_ = glm::vec3(0.0f);
@@ -1093,29 +1115,16 @@ struct PhysicsWorld::Impl {
   /// comes near. The reach is generous: the dynamic body's own speed, what a push or a bounce could add
   /// within the step, and a margin.
   void SettleKinematics(float dt) {
-    // The fastest of each kind, compared squared: the root of the largest square is the largest root.
-    float kinematicSpeed2 = 0.0f, dynamicSpeed2 = 0.0f;
-    int dynamics = 0;
-    bool wild = false;  // a huge or NaN speed: everything stays awake
-    for (auto& bp : bodies) {
-      const BodyNative& b = *bp;
-      const float speed2 = glm::dot(b.stepVelocity, b.stepVelocity);
-      wild = wild || !(speed2 < 1e10f);
-      if (b.kinematic) {
-        kinematicSpeed2 = std::max(kinematicSpeed2, speed2);
-      } else if (!b.solids.empty()) {
-        dynamicSpeed2 = std::max(dynamicSpeed2, speed2);
-        ++dynamics;
-      }
-    }
+    // The step's body pass has found the speeds and the dynamic bodies.
+    const bool wild = wildSpeed;
+    const bool dynamics = !solidDynamics.empty();
     const float kinematicSpeed = std::sqrt(kinematicSpeed2), dynamicSpeed = std::sqrt(dynamicSpeed2);
     constexpr float kExtraSpeed = 10.0f;  // units per second: penetration recovery, gravity, rounding
     constexpr float kMargin = 1.0f;       // units
     const float gain = 2.0f * (kinematicSpeed + dynamicSpeed) + kExtraSpeed + glm::length(owner.gravity_) * dt;
     reachBoxes.clear();
-    for (auto& bp : bodies) {
-      const BodyNative& b = *bp;
-      if (b.kinematic || b.solids.empty()) continue;
+    for (const BodyNative* dynamic : solidDynamics) {
+      const BodyNative& b = *dynamic;
       const glm::vec3 at = ToGlm(b.body->getWorldTransform().getOrigin());
       const float r = b.reach + (glm::length(b.stepVelocity) + gain) * dt + kMargin;
       reachBoxes.push_back({at - glm::vec3(r), at + glm::vec3(r), nullptr});
@@ -1124,10 +1133,8 @@ struct PhysicsWorld::Impl {
       BodyNative& b = *bp;
       if (!b.kinematic) continue;
       bool near = wild && !b.solids.empty();
-      if (!near && !b.solids.empty() && dynamics > 0) {
-        const glm::vec3 to = ToGlm(b.moveTo);
-        const glm::vec3 from = b.teleport ? to : ToGlm(b.moveFrom);
-        const glm::vec3 lo = glm::min(from, to) - glm::vec3(b.reach), hi = glm::max(from, to) + glm::vec3(b.reach);
+      if (!near && !b.solids.empty() && dynamics) {
+        const glm::vec3 lo = b.moveLo - glm::vec3(b.reach), hi = b.moveHi + glm::vec3(b.reach);
         for (const Slot& r : reachBoxes) near = near || Overlap({lo, hi, nullptr}, r);
       }
       if (near != b.awake) near ? Wake(b) : Sleep(b);
@@ -1229,7 +1236,6 @@ struct PhysicsWorld::Impl {
       BodyNative& b = *bp;
       if (b.kinematic) {
         const glm::quat rotation = ToGlm(b.moveRotation);
-        const glm::vec3 to = ToGlm(b.moveTo), from = b.teleport ? to : ToGlm(b.moveFrom);
         for (ColliderNative* c : b.solids) {
           if (!c->liveValid || !SameBits(c->liveTurn, b.moveRotation)) {
             c->live = c->shape;
@@ -1240,8 +1246,8 @@ struct PhysicsWorld::Impl {
             c->liveTurn = b.moveRotation;
             c->liveValid = true;
           }
-          const glm::vec3 lo = glm::min(from, to) + c->liveOffset - c->liveHalf;
-          const glm::vec3 hi = glm::max(from, to) + c->liveOffset + c->liveHalf;
+          const glm::vec3 lo = b.moveLo + c->liveOffset - c->liveHalf;
+          const glm::vec3 hi = b.moveHi + c->liveOffset + c->liveHalf;
           if (c->nearEpoch != triggerEpoch || !Inside(lo, hi, c->nearLo, c->nearHi)) {
             c->nearEpoch = triggerEpoch;
             c->nearLo = lo - glm::vec3(kNearMargin);
