@@ -387,6 +387,7 @@ struct PhysicsWorld::Impl {
     posedMovers.reserve(64);
     reachBoxes.reserve(16);
     solidDynamics.reserve(16);
+    dynamicBodies.reserve(16);
     ownWatch.reserve(128);
     candidates.reserve(128);
     lastTriggers.reserve(64);
@@ -455,6 +456,7 @@ struct PhysicsWorld::Impl {
   std::vector<Slot> moverSlots;    // scratch: colliders on bodies, their bounds in the current sub-step
   std::vector<Slot> reachBoxes;    // scratch: where the dynamic bodies may get to this step
   std::vector<const BodyNative*> solidDynamics;  // scratch: this step's dynamic bodies with solids
+  std::vector<BodyNative*> dynamicBodies;        // scratch: all of this step's dynamic bodies
   // This step's fastest speeds of each kind, squared (the root of the largest square is the largest root).
   float kinematicSpeed2 = 0.0f, dynamicSpeed2 = 0.0f;
   bool wildSpeed = false;  // a huge or NaN speed: every kinematic body stays awake
@@ -839,7 +841,7 @@ struct PhysicsWorld::Impl {
   static bool KeyMatches(ColliderNative& c) {
     const Transform* carrier = CarrierOf(c);
     PoseKey* k = c.key.data();
-    PoseKey* const end = k + c.key.size();
+    PoseKey* const end = std::to_address(c.key.end());
     for (const Transform* t = &c.owner->transform(); t; t = t->parent(), ++k) {
       if (k == end || k->transform != t) return false;
       if (k->version == t->version()) continue;
@@ -935,6 +937,7 @@ struct PhysicsWorld::Impl {
     kinematicSpeed2 = dynamicSpeed2 = 0.0f;
     wildSpeed = false;
     solidDynamics.clear();
+    dynamicBodies.clear();
     for (auto& bp : bodies) {
       BodyNative& b = *bp;
       RigidBody& rb = *b.owner;
@@ -981,6 +984,7 @@ struct PhysicsWorld::Impl {
         if (rb.continuous_) subSteps = std::max(subSteps, SubStepsFor(glm::length(v) * dt, b.minExtent));
         const float speed2 = glm::dot(v, v);
         wildSpeed = wildSpeed || !(speed2 < 1e10f);
+        dynamicBodies.push_back(&b);
         if (!b.solids.empty()) {
           dynamicSpeed2 = std::max(dynamicSpeed2, speed2);
           solidDynamics.push_back(&b);
@@ -1021,8 +1025,9 @@ struct PhysicsWorld::Impl {
         }
         // Turning is taken as instant: only the move along the path gives the body a velocity. Bullet takes
         // it from the interpolation transform (the last sub-step's pose) to this one.
-        const btTransform pose(b.moveRotation, at);
-        const btTransform before(b.moveRotation, b.teleport ? at : b.origin);
+        const btMatrix3x3 basis(b.moveRotation);
+        const btTransform pose(basis, at);
+        const btTransform before(basis, b.teleport ? at : b.origin);
         b.origin = at;
         b.turn = b.moveRotation;
         if (b.folded) {
@@ -1045,9 +1050,8 @@ struct PhysicsWorld::Impl {
       if (anyTrigger) TriggerPass(s);
     }
 
-    for (auto& bp : bodies) {
-      BodyNative& b = *bp;
-      if (b.kinematic) continue;
+    for (BodyNative* dynamic : dynamicBodies) {
+      BodyNative& b = *dynamic;
       Transform& t = b.owner->transform();
       const btTransform pose = BodyPose(b);
       t.SetPosition(ToGlm(pose.getOrigin()));
@@ -1242,7 +1246,7 @@ struct PhysicsWorld::Impl {
             c->live.rotation = rotation * c->childRotation;
             c->liveOffset = rotation * c->childPosition;
             c->live.center = glm::vec3(0.0f);
-            c->liveHalf = ShapeBounds(c->live).extents();
+            c->liveHalf = HalfSize(c->live);
             c->liveTurn = b.moveRotation;
             c->liveValid = true;
           }
@@ -1282,6 +1286,14 @@ struct PhysicsWorld::Impl {
         pairUp(static_cast<std::uint32_t>(moverSlots.size() - 1));
       }
     }
+  }
+
+  /// Half the size of the shape's bounds: ShapeBounds(w).extents(), without making the bounds of a capsule.
+  static glm::vec3 HalfSize(const WorldShape& w) {
+    if (w.kind != Collider::Kind::Capsule) return ShapeBounds(w).extents();
+    glm::vec3 axis(0.0f);
+    axis[w.axis] = 1.0f;
+    return glm::abs(w.rotation * axis) * w.halfSegment + glm::vec3(w.radius);  // what the bounds double
   }
 
   /// True when the box lo-hi lies within the box outerLo-outerHi.
