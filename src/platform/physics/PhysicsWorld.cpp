@@ -1026,16 +1026,18 @@ struct PhysicsWorld::Impl {
         // Turning is taken as instant: only the move along the path gives the body a velocity. Bullet takes
         // it from the interpolation transform (the last sub-step's pose) to this one.
         const btMatrix3x3 basis(b.moveRotation);
-        const btTransform pose(basis, at);
-        const btTransform before(basis, b.teleport ? at : b.origin);
+        const btVector3 from = b.teleport ? at : b.origin;
         b.origin = at;
         b.turn = b.moveRotation;
         if (b.folded) {
-          body.setWorldTransform(pose * b.offset);
-          body.setInterpolationWorldTransform(before * b.offset);
+          // pose * offset for both poses, sharing the turned offset: the same sums as the two products.
+          const btMatrix3x3 turned = basis * b.offset.getBasis();
+          const btVector3 lift = b.offset.getOrigin().dot3(basis[0], basis[1], basis[2]);
+          body.setWorldTransform(btTransform(turned, lift + at));
+          body.setInterpolationWorldTransform(btTransform(turned, lift + from));
         } else {
-          body.setWorldTransform(pose);
-          body.setInterpolationWorldTransform(before);
+          body.setWorldTransform(btTransform(basis, at));
+          body.setInterpolationWorldTransform(btTransform(basis, from));
         }
       }
       if (anyTrigger) PoseSolids();
