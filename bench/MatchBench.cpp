@@ -48,7 +48,9 @@ double Micros(Clock::time_point a, Clock::time_point b) { return std::chrono::du
 
 struct Figures {
   double frameUs = 0;
-  double floorUs = 0;
+  double floorUs = 0;                  // Bullet's own step alone, median of the frames
+  double frameMeanUs = 0, floorMeanUs = 0;
+  double layerMeanUs = 0;              // the physics steps' time outside Bullet's own step, mean of the frames
   double realtimeFactor = 0, realtimeLow = 0, realtimeHigh = 0;
   double simRealtimeFactor = 0;
   std::uint64_t measuredFrames = 0;  // live frames whose heap calls were counted
@@ -136,7 +138,8 @@ MatchSetup LongMatch(std::uint64_t seed) {
 // one runtime may live in a process, so the bare world lives in a child process of this program, fed through
 // pipes. Each live frame is recorded as the state its physics step met (local poses, collider and body
 // switches, the ball's pose and velocities) with the number of steps it took; the child replays a chunk of
-// frames through the same steps while the live match waits, and answers with the time of each.
+// frames through the same steps while the live match waits, and answers with the time of each: the part spent
+// inside Bullet's own step (the floor) and the whole step with our layer around it.
 
 struct NodeCopy {
   int parent;  // index of the parent node, or -1
@@ -388,12 +391,15 @@ class BareWorld {
       }
     });
     physics_ = &rt_.Get<eng::PhysicsWorld>();
+    physics_->SetTimingBullet(true);
     return true;
   }
 
-  /// Replays a chunk: each frame's recorded state is put in place untimed, then its steps are timed.
-  bool Replay(const Chunk& chunk, std::vector<double>& micros) {
-    micros.clear();
+  /// Replays a chunk: each frame's recorded state is put in place untimed, then its steps are timed, whole
+  /// (steps) and inside Bullet's own step only (bullet).
+  bool Replay(const Chunk& chunk, std::vector<double>& steps, std::vector<double>& bullet) {
+    steps.clear();
+    bullet.clear();
     const size_t states = chunk.steps.size();
     if (states == 0 || chunk.poses.size() != states * nodes_.size() ||
         chunk.colliders.size() != states * colliders_.size() || chunk.bodies.size() != states * bodies_.size())
@@ -401,9 +407,11 @@ class BareWorld {
     for (size_t frame = 1; frame < states; ++frame) {
       Apply(chunk, frame - 1);
       const int n = chunk.steps[frame];
+      const double bulletBefore = physics_->bulletSeconds();
       const auto t0 = Clock::now();
       for (int s = 0; s < n; ++s) physics_->FixedStep(kFixedStep);
-      micros.push_back(Micros(t0, Clock::now()));
+      steps.push_back(Micros(t0, Clock::now()));
+      bullet.push_back((physics_->bulletSeconds() - bulletBefore) * 1e6);
     }
     return true;
   }
@@ -452,14 +460,14 @@ class BareWorld {
 };
 
 /// The child process's side: builds the bare world from standard input, then answers every chunk it reads with
-/// the microseconds of each frame's steps on standard output.
+/// the microseconds of each frame's steps, then of their part inside Bullet, on standard output.
 int ServeFloor() {
   BareWorld world;
   if (!world.Build(0)) return 1;
   Chunk chunk;
-  std::vector<double> micros;
+  std::vector<double> steps, bullet;
   while (chunk.Read(0)) {
-    if (!world.Replay(chunk, micros) || !WriteVector(1, micros)) return 1;
+    if (!world.Replay(chunk, steps, bullet) || !WriteVector(1, steps) || !WriteVector(1, bullet)) return 1;
   }
   return 0;
 }
@@ -490,9 +498,10 @@ class FloorProcess {
     in_ = fromChild[0];
     return recorder.WriteCopies(out_);
   }
-  /// Sends a chunk and waits for the child's times (one per frame).
-  bool Replay(const Chunk& chunk, std::vector<double>& micros) {
-    return chunk.Write(out_) && ReadVector(in_, micros, 1u << 24) && micros.size() + 1 == chunk.steps.size();
+  /// Sends a chunk and waits for the child's times (one of each per frame).
+  bool Replay(const Chunk& chunk, std::vector<double>& steps, std::vector<double>& bullet) {
+    return chunk.Write(out_) && ReadVector(in_, steps, 1u << 24) && ReadVector(in_, bullet, 1u << 24) &&
+           steps.size() + 1 == chunk.steps.size() && bullet.size() == steps.size();
   }
   ~FloorProcess() {
     if (out_ >= 0) close(out_);
@@ -538,6 +547,7 @@ class SameCore {
 /// What the live frames of BM_MatchFrame gathered, over every match it played.
 struct FrameSamples {
   std::vector<double> frames, floors, pilot;
+  std::vector<double> layers;  // the physics steps' time outside Bullet's own step, per frame
   std::uint64_t heapCalls = 0, heapFrames = 0, allocatingFrames = 0, steps = 0, storeCalls = 0;
   size_t colliders = 0;
 };
@@ -560,7 +570,7 @@ bool SampleMatch(std::uint64_t seed, int chunks, FrameSamples& out, const char*&
     error = "the floor's process did not start";
     return false;
   }
-  std::vector<double> micros;
+  std::vector<double> steps, bullet;
   // Chunk 0 warms both worlds and is not counted.
   for (int chunk = 0; chunk <= chunks; ++chunk) {
     recorder.Clear();
@@ -589,17 +599,21 @@ bool SampleMatch(std::uint64_t seed, int chunks, FrameSamples& out, const char*&
       recorder.Capture(took);
     }
     calls::SetTracing(false);
-    if (!floor.Replay(recorder.chunk(), micros)) {
+    if (!floor.Replay(recorder.chunk(), steps, bullet)) {
       error = "the floor's process failed";
       return false;
     }
-    if (counted) out.floors.insert(out.floors.end(), micros.begin(), micros.end());
+    if (counted) {
+      out.floors.insert(out.floors.end(), bullet.begin(), bullet.end());
+      for (size_t i = 0; i < steps.size(); ++i) out.layers.push_back(std::max(0.0, steps[i] - bullet[i]));
+    }
   }
   return true;
 }
 
 /// The live frames of five matches (seeds 1-5, so no one match's course decides the figure) against the
-/// physics floor of the very same frames; the medians over all of them make frame_over_floor.
+/// physics floor of the very same frames (Bullet's own step: our layer around it counts as the game's work); the
+/// means over all of them make frame_over_floor, the medians frame_over_floor_median.
 void BM_MatchFrame(benchmark::State& state) {
   constexpr std::uint64_t kSeeds = 5;
   constexpr int kChunksPerMatch = 10;
@@ -608,6 +622,7 @@ void BM_MatchFrame(benchmark::State& state) {
   s.frames.reserve(kSeeds * kChunksPerMatch * 1000);
   s.floors.reserve(kSeeds * kChunksPerMatch * 1000);
   s.pilot.reserve(kSeeds * kChunksPerMatch * 1000);
+  s.layers.reserve(kSeeds * kChunksPerMatch * 1000);
   std::vector<double> ratios;
   const std::uint64_t harnessBefore = calls::HarnessHeap();
   for (auto _ : state) {
@@ -620,12 +635,15 @@ void BM_MatchFrame(benchmark::State& state) {
       }
       const std::vector<double> frames(s.frames.begin() + static_cast<std::ptrdiff_t>(first), s.frames.end());
       const std::vector<double> floors(s.floors.begin() + static_cast<std::ptrdiff_t>(first), s.floors.end());
-      const double floor = Median(floors);
-      ratios.push_back(floor > 0 ? Median(frames) / floor : 0);
+      const double floor = Mean(floors);
+      ratios.push_back(floor > 0 ? Mean(frames) / floor : 0);
     }
   }
   gFigures.frameUs = Median(s.frames);
   gFigures.floorUs = Median(s.floors);
+  gFigures.frameMeanUs = Mean(s.frames);
+  gFigures.floorMeanUs = Mean(s.floors);
+  gFigures.layerMeanUs = Mean(s.layers);
   gFigures.measuredFrames += s.heapFrames;
   gFigures.gameHeapCalls += s.heapCalls;
   gFigures.storeHeapCalls += s.storeCalls;
@@ -633,6 +651,7 @@ void BM_MatchFrame(benchmark::State& state) {
   state.counters["floor_us"] = gFigures.floorUs;
   state.counters["frame_mean_us"] = Mean(s.frames);
   state.counters["floor_mean_us"] = Mean(s.floors);
+  state.counters["layer_mean_us"] = gFigures.layerMeanUs;
   // Each match's own ratio, for the spread between matches.
   state.counters["match_ratio_min"] = ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
   state.counters["match_ratio_max"] = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
@@ -890,12 +909,17 @@ int main(int argc, char** argv) {
   const auto perFrame = [](std::uint64_t n) {
     return gFigures.measuredFrames ? static_cast<double>(n) / static_cast<double>(gFigures.measuredFrames) : -1.0;
   };
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf(
-      "{\"frame_us\":%.3f,\"physics_floor_us\":%.3f,\"frame_over_floor\":%.3f,\"mallocs_per_frame\":%.5f,"
+      "{\"frame_us\":%.3f,\"physics_floor_us\":%.3f,\"frame_mean_us\":%.3f,\"physics_floor_mean_us\":%.3f,"
+      "\"frame_over_floor\":%.3f,\"frame_over_floor_median\":%.3f,\"physics_layer_over_bullet\":%.3f,"
+      "\"mallocs_per_frame\":%.5f,"
       "\"mallocs_per_frame_store\":%.5f,"
       "\"realtime_factor\":%.1f,\"realtime_factor_min\":%.1f,\"realtime_factor_max\":%.1f,"
       "\"sim_realtime_factor\":%.1f,\"play_fsyncs\":%.0f,\"peak_rss_mb\":%.1f}\n",
-      gFigures.frameUs, gFigures.floorUs, gFigures.floorUs > 0 ? gFigures.frameUs / gFigures.floorUs : 0.0,
+      gFigures.frameUs, gFigures.floorUs, gFigures.frameMeanUs, gFigures.floorMeanUs,
+      ratio(gFigures.frameMeanUs, gFigures.floorMeanUs), ratio(gFigures.frameUs, gFigures.floorUs),
+      ratio(gFigures.layerMeanUs, gFigures.floorMeanUs),
       perFrame(gFigures.gameHeapCalls), perFrame(gFigures.storeHeapCalls), gFigures.realtimeFactor,
       gFigures.realtimeLow, gFigures.realtimeHigh,
       gFigures.simRealtimeFactor, gFigures.playSyncs, gFigures.peakRssMb);

@@ -55,6 +55,11 @@ class PhysicsWorld : public System {
   /// Number of fixed steps taken so far.
   std::uint64_t steps() const { return steps_; }
 
+  /// While on, the wall time spent inside Bullet's own step is summed into bulletSeconds(): benchmarks tell
+  /// the cost of this layer from Bullet's with it. Off by default (two clock reads a sub-step).
+  void SetTimingBullet(bool on) { timingBullet_ = on; }
+  double bulletSeconds() const { return bulletSeconds_; }
+
   struct Impl;  // the Bullet side, private to physics
 
  private:
@@ -77,6 +82,8 @@ class PhysicsWorld : public System {
   std::unique_ptr<Impl> impl_;
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::uint64_t steps_ = 0;
+  bool timingBullet_ = false;
+  double bulletSeconds_ = 0;
 };
 
 namespace Physics {

@@ -3,7 +3,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -106,6 +108,7 @@ struct BodyNative {
   glm::vec3 syncedPosition{0.0f};  // transform pose the body last agreed with
   glm::quat syncedRotation{1, 0, 0, 0};
   btVector3 moveFrom{0, 0, 0}, moveTo{0, 0, 0};  // kinematic: this step's move
+  glm::vec3 moveLo{0.0f}, moveHi{0.0f};          // and the box of its two ends
   btQuaternion moveRotation = btQuaternion::getIdentity();
   bool teleport = false;
   btVector3 at{0, 0, 0};       // kinematic: where the current sub-step has put it
@@ -379,7 +382,13 @@ struct PhysicsWorld::Impl {
     found.reserve(256);
     events.reserve(128);
     triggerSlots.reserve(64);
+    triggerCores.reserve(64);
     moverSlots.reserve(64);
+    posedMovers.reserve(64);
+    reachBoxes.reserve(16);
+    solidDynamics.reserve(16);
+    dynamicBodies.reserve(16);
+    ownWatch.reserve(128);
     candidates.reserve(128);
     lastTriggers.reserve(64);
     spare.reserve(16);
@@ -437,9 +446,20 @@ struct PhysicsWorld::Impl {
     bool trigger = false;
   };
   std::vector<Slot> triggerSlots;  // scratch: this step's triggers
+  /// Of a trigger that is an unturned box: its bounds drawn in by far more than rounding (see SurelyMeets).
+  /// Empty (lo above hi) for the other triggers.
+  struct Core {
+    glm::vec3 lo, hi;
+  };
+  std::vector<Core> triggerCores;  // scratch: one a trigger slot
   std::vector<Slot> staticSlots;   // scratch: static solids, when a trigger on a body may meet them
   std::vector<Slot> moverSlots;    // scratch: colliders on bodies, their bounds in the current sub-step
   std::vector<Slot> reachBoxes;    // scratch: where the dynamic bodies may get to this step
+  std::vector<const BodyNative*> solidDynamics;  // scratch: this step's dynamic bodies with solids
+  std::vector<BodyNative*> dynamicBodies;        // scratch: all of this step's dynamic bodies
+  // This step's fastest speeds of each kind, squared (the root of the largest square is the largest root).
+  float kinematicSpeed2 = 0.0f, dynamicSpeed2 = 0.0f;
+  bool wildSpeed = false;  // a huge or NaN speed: every kinematic body stays awake
   struct Candidate {
     std::uint32_t trigger, mover;  // indices into triggerSlots and moverSlots
     bool found;                    // already touching in an earlier sub-step of this step
@@ -449,6 +469,18 @@ struct PhysicsWorld::Impl {
   std::uint64_t triggerEpoch = 1;     // changes whenever a trigger comes, goes, moves or resizes
   // The trigger and static lists need making again: a collider came, went or was synced since they were made.
   bool slotsDirty = true;
+  /// A transform of the chain of a collider with its own object, with its version when last seen.
+  struct Watch {
+    const Transform* transform;
+    std::uint32_t version;
+  };
+  // Every link of the chains of the colliders with their own objects: while no version among them changed,
+  // none of those colliders can need a sync, and one pass over this list answers for all of them.
+  std::vector<Watch> ownWatch;
+  bool ownWatchValid = false;  // false whenever a collider came, went or was synced
+  // Mover slots (indices into moverSlots) of solids that some trigger may meet this step: only they are posed
+  // at each sub-step.
+  std::vector<std::uint32_t> posedMovers;
 
   // ------------------------------------------------------------------------------------------ bodies
 
@@ -675,6 +707,7 @@ struct PhysicsWorld::Impl {
   void AddCollider(Collider& col) {
     if (col.native_) return;
     slotsDirty = true;
+    ownWatchValid = false;
     auto native = TakeRecord(col);
     ColliderNative* c = native.get();
     c->owner = &col;
@@ -738,6 +771,7 @@ struct PhysicsWorld::Impl {
     ColliderNative* c = col.native_;
     if (!c) return;
     slotsDirty = true;
+    ownWatchValid = false;
     col.native_ = nullptr;
     c->owner = nullptr;
 
@@ -807,7 +841,7 @@ struct PhysicsWorld::Impl {
   static bool KeyMatches(ColliderNative& c) {
     const Transform* carrier = CarrierOf(c);
     PoseKey* k = c.key.data();
-    PoseKey* const end = k + c.key.size();
+    PoseKey* const end = std::to_address(c.key.end());
     for (const Transform* t = &c.owner->transform(); t; t = t->parent(), ++k) {
       if (k == end || k->transform != t) return false;
       if (k->version == t->version()) continue;
@@ -832,6 +866,7 @@ struct PhysicsWorld::Impl {
   /// follow transforms check KeyMatches first: a collider whose transforms did not move costs that only.
   void SyncCollider(ColliderNative& c) {
     slotsDirty = true;
+    ownWatchValid = false;
     StoreKey(c);
     c.liveValid = false;
     const WorldShape w = ComputeWorldShape(*c.owner);
@@ -899,6 +934,10 @@ struct PhysicsWorld::Impl {
     SyncOwnObjects();
 
     int subSteps = 1;
+    kinematicSpeed2 = dynamicSpeed2 = 0.0f;
+    wildSpeed = false;
+    solidDynamics.clear();
+    dynamicBodies.clear();
     for (auto& bp : bodies) {
       BodyNative& b = *bp;
       RigidBody& rb = *b.owner;
@@ -907,13 +946,19 @@ struct PhysicsWorld::Impl {
       const glm::vec3 p = t.position();
       const glm::quat q = t.rotation();
       if (b.kinematic) {
-        b.moveFrom = BodyPose(b).getOrigin();
+        b.moveFrom = b.origin;  // the body's own pose, whatever Bullet's transform holds
         b.moveTo = ToBt(p);
         b.moveRotation = ToBt(q);
         const float travel = (b.moveTo - b.moveFrom).length();
         b.teleport = travel > kKinematicTeleport;
         b.stepVelocity = b.teleport ? glm::vec3(0.0f) : ToGlm(b.moveTo - b.moveFrom) / dt;
         if (rb.continuous_ && !b.teleport) subSteps = std::max(subSteps, SubStepsFor(travel, b.minExtent));
+        const glm::vec3 from = b.teleport ? p : ToGlm(b.moveFrom);
+        b.moveLo = glm::min(from, p);
+        b.moveHi = glm::max(from, p);
+        const float speed2 = glm::dot(b.stepVelocity, b.stepVelocity);
+        wildSpeed = wildSpeed || !(speed2 < 1e10f);
+        kinematicSpeed2 = std::max(kinematicSpeed2, speed2);
       } else {
         if (!Near(p, b.syncedPosition, 1e-5f) || !Near(q, b.syncedRotation)) {
           // The game moved the transform: the body jumps there and keeps its velocity.
@@ -937,9 +982,19 @@ struct PhysicsWorld::Impl {
         body.setAngularVelocity(ToBt(w));
         b.stepVelocity = v;
         if (rb.continuous_) subSteps = std::max(subSteps, SubStepsFor(glm::length(v) * dt, b.minExtent));
+        const float speed2 = glm::dot(v, v);
+        wildSpeed = wildSpeed || !(speed2 < 1e10f);
+        dynamicBodies.push_back(&b);
+        if (!b.solids.empty()) {
+          dynamicSpeed2 = std::max(dynamicSpeed2, speed2);
+          solidDynamics.push_back(&b);
+        }
       }
-      rb.force_ = rb.acceleration_ = rb.impulse_ = rb.velocityChange_ = glm::vec3(0.0f);
-      rb.torque_ = rb.angularAcceleration_ = rb.angularImpulse_ = rb.angularVelocityChange_ = glm::vec3(0.0f);
+      if (rb.queued_) {
+        rb.force_ = rb.acceleration_ = rb.impulse_ = rb.velocityChange_ = glm::vec3(0.0f);
+        rb.torque_ = rb.angularAcceleration_ = rb.angularImpulse_ = rb.angularVelocityChange_ = glm::vec3(0.0f);
+        rb.queued_ = false;
+      }
       for (ColliderNative* c : b.solids)
         if (!KeyMatches(*c)) SyncCollider(*c);
     }
@@ -970,27 +1025,35 @@ struct PhysicsWorld::Impl {
         }
         // Turning is taken as instant: only the move along the path gives the body a velocity. Bullet takes
         // it from the interpolation transform (the last sub-step's pose) to this one.
-        const btTransform pose(b.moveRotation, at);
-        const btTransform before(b.moveRotation, b.teleport ? at : b.origin);
+        const btMatrix3x3 basis(b.moveRotation);
+        const btVector3 from = b.teleport ? at : b.origin;
         b.origin = at;
         b.turn = b.moveRotation;
         if (b.folded) {
-          body.setWorldTransform(pose * b.offset);
-          body.setInterpolationWorldTransform(before * b.offset);
+          // pose * offset for both poses, sharing the turned offset: the same sums as the two products.
+          const btMatrix3x3 turned = basis * b.offset.getBasis();
+          const btVector3 lift = b.offset.getOrigin().dot3(basis[0], basis[1], basis[2]);
+          body.setWorldTransform(btTransform(turned, lift + at));
+          body.setInterpolationWorldTransform(btTransform(turned, lift + from));
         } else {
-          body.setWorldTransform(pose);
-          body.setInterpolationWorldTransform(before);
+          body.setWorldTransform(btTransform(basis, at));
+          body.setInterpolationWorldTransform(btTransform(basis, from));
         }
       }
       if (anyTrigger) PoseSolids();
-      world.stepSimulation(h, 0, h);
+      if (owner.timingBullet_) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world.stepSimulation(h, 0, h);
+        owner.bulletSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      } else {
+        world.stepSimulation(h, 0, h);
+      }
       CollectContacts(s);
       if (anyTrigger) TriggerPass(s);
     }
 
-    for (auto& bp : bodies) {
-      BodyNative& b = *bp;
-      if (b.kinematic) continue;
+    for (BodyNative* dynamic : dynamicBodies) {
+      BodyNative& b = *dynamic;
       Transform& t = b.owner->transform();
       const btTransform pose = BodyPose(b);
       t.SetPosition(ToGlm(pose.getOrigin()));
@@ -1058,28 +1121,17 @@ struct PhysicsWorld::Impl {
   /// comes near. The reach is generous: the dynamic body's own speed, what a push or a bounce could add
   /// within the step, and a margin.
   void SettleKinematics(float dt) {
-    float kinematicSpeed = 0.0f, dynamicSpeed = 0.0f;
-    int dynamics = 0;
-    bool wild = false;  // a huge or NaN speed: everything stays awake
-    for (auto& bp : bodies) {
-      const BodyNative& b = *bp;
-      const float speed = glm::length(b.stepVelocity);
-      wild = wild || !(speed < 1e5f);
-      if (b.kinematic) {
-        kinematicSpeed = std::max(kinematicSpeed, speed);
-      } else if (!b.solids.empty()) {
-        dynamicSpeed = std::max(dynamicSpeed, speed);
-        ++dynamics;
-      }
-    }
+    // The step's body pass has found the speeds and the dynamic bodies.
+    const bool wild = wildSpeed;
+    const bool dynamics = !solidDynamics.empty();
+    const float kinematicSpeed = std::sqrt(kinematicSpeed2), dynamicSpeed = std::sqrt(dynamicSpeed2);
     constexpr float kExtraSpeed = 10.0f;  // units per second: penetration recovery, gravity, rounding
     constexpr float kMargin = 1.0f;       // units
     const float gain = 2.0f * (kinematicSpeed + dynamicSpeed) + kExtraSpeed + glm::length(owner.gravity_) * dt;
     reachBoxes.clear();
-    for (auto& bp : bodies) {
-      const BodyNative& b = *bp;
-      if (b.kinematic || b.solids.empty()) continue;
-      const glm::vec3 at = ToGlm(BodyPose(b).getOrigin());
+    for (const BodyNative* dynamic : solidDynamics) {
+      const BodyNative& b = *dynamic;
+      const glm::vec3 at = ToGlm(b.body->getWorldTransform().getOrigin());
       const float r = b.reach + (glm::length(b.stepVelocity) + gain) * dt + kMargin;
       reachBoxes.push_back({at - glm::vec3(r), at + glm::vec3(r), nullptr});
     }
@@ -1087,10 +1139,8 @@ struct PhysicsWorld::Impl {
       BodyNative& b = *bp;
       if (!b.kinematic) continue;
       bool near = wild && !b.solids.empty();
-      if (!near && !b.solids.empty() && dynamics > 0) {
-        const glm::vec3 to = ToGlm(b.moveTo);
-        const glm::vec3 from = b.teleport ? to : ToGlm(b.moveFrom);
-        const glm::vec3 lo = glm::min(from, to) - glm::vec3(b.reach), hi = glm::max(from, to) + glm::vec3(b.reach);
+      if (!near && !b.solids.empty() && dynamics) {
+        const glm::vec3 lo = b.moveLo - glm::vec3(b.reach), hi = b.moveHi + glm::vec3(b.reach);
         for (const Slot& r : reachBoxes) near = near || Overlap({lo, hi, nullptr}, r);
       }
       if (near != b.awake) near ? Wake(b) : Sleep(b);
@@ -1145,9 +1195,11 @@ struct PhysicsWorld::Impl {
     triggerSlots.clear();
     staticSlots.clear();
     bool bodyTrigger = false;
+    triggerCores.clear();
     for (auto& cp : colliders)
       if (cp->trigger && cp->owner) {
         triggerSlots.push_back(SlotOf(*cp));
+        triggerCores.push_back(CoreOf(triggerSlots.back(), cp->shape));
         bodyTrigger = bodyTrigger || cp->body;
       }
     if (bodyTrigger)
@@ -1175,9 +1227,11 @@ struct PhysicsWorld::Impl {
     constexpr float kNearMargin = 1.0f;  // units; a player crosses it in some ten steps
     moverSlots.clear();
     candidates.clear();
+    posedMovers.clear();
+    const auto triggerCount = static_cast<std::uint32_t>(triggerSlots.size());
     const auto pairUp = [&](std::uint32_t i) {
       const Slot& m = moverSlots[i];
-      for (std::uint32_t j = 0; j < triggerSlots.size(); ++j) {
+      for (std::uint32_t j = 0; j < triggerCount; ++j) {
         const Slot& t = triggerSlots[j];
         if (!Overlap(t, m) || m.body == t.body) continue;
         if (t.body && m.trigger && m.id < t.id) continue;  // two triggers on bodies meet once
@@ -1188,33 +1242,34 @@ struct PhysicsWorld::Impl {
       BodyNative& b = *bp;
       if (b.kinematic) {
         const glm::quat rotation = ToGlm(b.moveRotation);
-        const glm::vec3 to = ToGlm(b.moveTo), from = b.teleport ? to : ToGlm(b.moveFrom);
         for (ColliderNative* c : b.solids) {
           if (!c->liveValid || !SameBits(c->liveTurn, b.moveRotation)) {
             c->live = c->shape;
             c->live.rotation = rotation * c->childRotation;
             c->liveOffset = rotation * c->childPosition;
             c->live.center = glm::vec3(0.0f);
-            c->liveHalf = ShapeBounds(c->live).extents();
+            c->liveHalf = HalfSize(c->live);
             c->liveTurn = b.moveRotation;
             c->liveValid = true;
           }
-          const auto i = static_cast<std::uint32_t>(moverSlots.size());
-          Slot swept = SlotOf(*c);
-          swept.lo = glm::min(from, to) + c->liveOffset - c->liveHalf;
-          swept.hi = glm::max(from, to) + c->liveOffset + c->liveHalf;
-          moverSlots.push_back(swept);
-          if (c->nearEpoch != triggerEpoch || !Inside(swept, c->nearLo, c->nearHi)) {
+          const glm::vec3 lo = b.moveLo + c->liveOffset - c->liveHalf;
+          const glm::vec3 hi = b.moveHi + c->liveOffset + c->liveHalf;
+          if (c->nearEpoch != triggerEpoch || !Inside(lo, hi, c->nearLo, c->nearHi)) {
             c->nearEpoch = triggerEpoch;
-            c->nearLo = swept.lo - glm::vec3(kNearMargin);
-            c->nearHi = swept.hi + glm::vec3(kNearMargin);
+            c->nearLo = lo - glm::vec3(kNearMargin);
+            c->nearHi = hi + glm::vec3(kNearMargin);
             const Slot near{c->nearLo, c->nearHi, c, c->body, c->id, false};
             c->nearTriggers.clear();
             // Room for every trigger once, so a player walking into a crowd of volumes never allocates.
-            if (c->nearTriggers.capacity() < triggerSlots.size()) c->nearTriggers.reserve(triggerSlots.size());
-            for (std::uint32_t j = 0; j < triggerSlots.size(); ++j)
+            if (c->nearTriggers.capacity() < triggerCount) c->nearTriggers.reserve(triggerCount);
+            for (std::uint32_t j = 0; j < triggerCount; ++j)
               if (triggerSlots[j].body != c->body && Overlap(triggerSlots[j], near)) c->nearTriggers.push_back(j);
           }
+          // A solid no trigger is near gets no slot: nothing looks at it this step.
+          if (c->nearTriggers.empty()) continue;
+          const auto i = static_cast<std::uint32_t>(moverSlots.size());
+          moverSlots.push_back({lo, hi, c, c->body, c->id, false});
+          posedMovers.push_back(i);
           for (const std::uint32_t j : c->nearTriggers) candidates.push_back({j, i, false});
         }
       } else {
@@ -1223,7 +1278,9 @@ struct PhysicsWorld::Impl {
           anywhere.lo = glm::vec3(-std::numeric_limits<float>::infinity());
           anywhere.hi = glm::vec3(std::numeric_limits<float>::infinity());
           moverSlots.push_back(anywhere);
+          const size_t before = candidates.size();
           pairUp(static_cast<std::uint32_t>(moverSlots.size() - 1));
+          if (candidates.size() != before) posedMovers.push_back(static_cast<std::uint32_t>(moverSlots.size() - 1));
         }
       }
       for (ColliderNative* c : b.triggers) {
@@ -1233,38 +1290,44 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  static bool Inside(const Slot& s, glm::vec3 lo, glm::vec3 hi) {
-    return glm::all(glm::greaterThanEqual(s.lo, lo)) && glm::all(glm::lessThanEqual(s.hi, hi));
+  /// Half the size of the shape's bounds: ShapeBounds(w).extents(), without making the bounds of a capsule.
+  static glm::vec3 HalfSize(const WorldShape& w) {
+    if (w.kind != Collider::Kind::Capsule) return ShapeBounds(w).extents();
+    glm::vec3 axis(0.0f);
+    axis[w.axis] = 1.0f;
+    return glm::abs(w.rotation * axis) * w.halfSegment + glm::vec3(w.radius);  // what the bounds double
+  }
+
+  /// True when the box lo-hi lies within the box outerLo-outerHi.
+  static bool Inside(glm::vec3 lo, glm::vec3 hi, glm::vec3 outerLo, glm::vec3 outerHi) {
+    return lo.x >= outerLo.x && lo.y >= outerLo.y && lo.z >= outerLo.z && hi.x <= outerHi.x &&
+           hi.y <= outerHi.y && hi.z <= outerHi.z;
   }
 
   /// Poses the bodies' solids where this sub-step's collision detection sees them: a kinematic body where its
   /// move has put it, a dynamic one where it starts the sub-step.
+  /// Only the solids some trigger may meet this step are posed: the others' shapes are not looked at.
   void PoseSolids() {
-    size_t i = 0;
-    for (auto& bp : bodies) {
-      BodyNative& b = *bp;
+    for (const std::uint32_t i : posedMovers) {
+      Slot& slot = moverSlots[i];
+      ColliderNative* c = slot.collider;
+      const BodyNative& b = *slot.body;
       if (b.kinematic) {
-        const glm::vec3 at = ToGlm(b.at);
-        for (ColliderNative* c : b.solids) {
-          c->live.center = at + c->liveOffset;
-          moverSlots[i].lo = c->live.center - c->liveHalf;
-          moverSlots[i++].hi = c->live.center + c->liveHalf;
-        }
-      } else if (!b.solids.empty()) {
+        c->live.center = ToGlm(b.at) + c->liveOffset;
+        slot.lo = c->live.center - c->liveHalf;
+        slot.hi = c->live.center + c->liveHalf;
+      } else {
         const btTransform& pose = b.body->getWorldTransform();
         const glm::vec3 position = ToGlm(pose.getOrigin());
         const glm::quat rotation = ToGlm(pose.getRotation());
-        for (ColliderNative* c : b.solids) {
-          c->liveValid = false;
-          c->live = c->shape;
-          c->live.center = position + rotation * c->childPosition;
-          c->live.rotation = rotation * c->childRotation;
-          c->bounds = ShapeBounds(c->live);
-          moverSlots[i].lo = c->bounds.min();
-          moverSlots[i++].hi = c->bounds.max();
-        }
+        c->liveValid = false;
+        c->live = c->shape;
+        c->live.center = position + rotation * c->childPosition;
+        c->live.rotation = rotation * c->childRotation;
+        c->bounds = ShapeBounds(c->live);
+        slot.lo = c->bounds.min();
+        slot.hi = c->bounds.max();
       }
-      i += b.triggers.size();
     }
   }
 
@@ -1275,7 +1338,8 @@ struct PhysicsWorld::Impl {
       if (k.found) continue;
       const Slot& t = triggerSlots[k.trigger];
       const Slot& m = moverSlots[k.mover];
-      if (Overlap(t, m) && TestTrigger(*t.collider, *m.collider, subStep)) k.found = true;
+      if (Overlap(t, m) && TestTrigger(*t.collider, *m.collider, triggerCores[k.trigger], m, subStep))
+        k.found = true;
     }
     if (!staticSlots.empty())
       for (const Slot& t : triggerSlots)
@@ -1289,8 +1353,38 @@ struct PhysicsWorld::Impl {
            b.lo.z < a.hi.z;
   }
 
+  static Core CoreOf(const Slot& slot, const WorldShape& shape) {
+    const glm::quat q = shape.rotation;
+    if (shape.kind != Collider::Kind::Box || q.w != 1.0f || q.x != 0.0f || q.y != 0.0f || q.z != 0.0f)
+      return {glm::vec3(1.0f), glm::vec3(-1.0f)};
+    const glm::vec3 far = glm::max(glm::abs(slot.lo), glm::abs(slot.hi));
+    const float margin = 1e-4f * (1.0f + std::max({far.x, far.y, far.z}));
+    return {slot.lo + glm::vec3(margin), slot.hi - glm::vec3(margin)};
+  }
+
+  /// True when a mover certainly meets the unturned box of this core, with no exact test: its bounds reach
+  /// into the core along every axis and lie within it along two. Every shape is convex and spans its bounds
+  /// along each axis, so some point of it sits inside the box on the third axis too, deeper than rounding.
+  static bool SurelyMeets(const Slot& mover, const Core& core) {
+    int within = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (!(mover.lo[i] < core.hi[i] && mover.hi[i] > core.lo[i])) return false;
+      within += mover.lo[i] >= core.lo[i] && mover.hi[i] <= core.hi[i];
+    }
+    return within >= 2;
+  }
+
+  bool TestTrigger(ColliderNative& t, ColliderNative& m, const Core& core, const Slot& mover, int subStep) {
+    if (!SurelyMeets(mover, core) && !ShapesOverlap(LiveShape(t), LiveShape(m))) return false;
+    return AddTrigger(t, m, subStep);
+  }
+
   bool TestTrigger(ColliderNative& t, ColliderNative& m, int subStep) {
     if (!ShapesOverlap(LiveShape(t), LiveShape(m))) return false;
+    return AddTrigger(t, m, subStep);
+  }
+
+  bool AddTrigger(ColliderNative& t, ColliderNative& m, int subStep) {
     Contact c;
     const bool swap = m.id < t.id;
     c.pair.a = swap ? &m : &t;
@@ -1416,8 +1510,26 @@ struct PhysicsWorld::Impl {
 
   /// Static colliders and triggers take the poses and sizes of their transforms.
   void SyncOwnObjects() {
+    if (ownWatchValid) {
+      bool same = true;
+      for (const Watch& w : ownWatch) same = same && w.transform->version() == w.version;
+      if (same) return;
+    }
     for (size_t i = 0; i < colliders.size(); ++i)
       if (colliders[i]->owner && colliders[i]->object && !KeyMatches(*colliders[i])) SyncCollider(*colliders[i]);
+    // Every key now holds its transforms' current versions (matched or taken afresh).
+    ownWatch.clear();
+    for (const auto& c : colliders)
+      if (c->owner && c->object)
+        for (const PoseKey& k : c->key) ownWatch.push_back({k.transform, k.version});
+    // Colliders under one object share its links: each needs looking at once.
+    std::sort(ownWatch.begin(), ownWatch.end(), [](const Watch& a, const Watch& b) {
+      return std::less<const Transform*>()(a.transform, b.transform);
+    });
+    ownWatch.erase(std::unique(ownWatch.begin(), ownWatch.end(),
+                               [](const Watch& a, const Watch& b) { return a.transform == b.transform; }),
+                   ownWatch.end());
+    ownWatchValid = true;
   }
 
   bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance, bool hitTriggers) {

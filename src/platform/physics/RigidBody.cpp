@@ -98,6 +98,7 @@ void RigidBody::SetPose(glm::vec3 position, glm::quat rotation) {
 
 void RigidBody::AddForce(glm::vec3 force, ForceMode mode) {
   if (kinematic_) return;
+  queued_ = true;
   switch (mode) {
     case ForceMode::Force: force_ += force; break;
     case ForceMode::Acceleration: acceleration_ += force; break;
@@ -108,6 +109,7 @@ void RigidBody::AddForce(glm::vec3 force, ForceMode mode) {
 
 void RigidBody::AddTorque(glm::vec3 torque, ForceMode mode) {
   if (kinematic_) return;
+  queued_ = true;
   switch (mode) {
     case ForceMode::Force: torque_ += torque; break;
     case ForceMode::Acceleration: angularAcceleration_ += torque; break;

@@ -87,6 +87,7 @@ class RigidBody : public Component {
   // Queued by AddForce/AddTorque, consumed by the next fixed step.
   glm::vec3 force_{0.0f}, acceleration_{0.0f}, impulse_{0.0f}, velocityChange_{0.0f};
   glm::vec3 torque_{0.0f}, angularAcceleration_{0.0f}, angularImpulse_{0.0f}, angularVelocityChange_{0.0f};
+  bool queued_ = false;  // something is queued above: the step has sums to clear
   physics_detail::BodyNative* native_ = nullptr;
 };
 

@@ -49,6 +49,48 @@ TEST_F(PhysicsQuery, RaycastNamesTheColliderOfABody) {
   EXPECT_EQ(hit.collider->attachedRigidbody(), ball.body);
 }
 
+TEST_F(PhysicsQuery, StaticColliderFollowsAWriteToAnyLinkOfItsChainAfterQuietSteps) {
+  // Stand > Arm > Part holds the box; each write comes after steps in which nothing moved.
+  auto& stand = runtime->CreateObject("Stand");
+  auto& arm = runtime->CreateObject("Arm", &stand.transform());
+  auto& part = runtime->CreateObject("Part", &arm.transform());
+  auto& other = runtime->CreateObject("Other");
+  other.transform().SetPosition({0, 0, 20});
+  auto& box = part.AddComponent<BoxCollider>();
+  box.SetSize({1, 1, 1});
+  struct Case {
+    const char* write;
+    std::function<void()> apply;
+    glm::vec3 at;  // where the box's top face is now
+  };
+  const Case cases[] = {
+      {"the root's position", [&] { stand.transform().SetPosition({5, 0, 0}); }, {5, 0.5f, 0}},
+      {"the middle's local position", [&] { arm.transform().SetLocalPosition({0, 0, 4}); }, {5, 0.5f, 4}},
+      {"the root's rotation",
+       [&] { stand.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))); },
+       {9, 0.5f, 0}},
+      {"its own scale", [&] { part.transform().SetLocalScale({1, 4, 1}); }, {9, 2, 0}},
+      {"its parent", [&] { part.transform().SetParent(&other.transform(), false); }, {0, 2, 20}},
+      {"its old root again", [&] { stand.transform().SetPosition({0, 0, 0}); }, {0, 2, 20}},
+  };
+  glm::vec3 was(0, 0.5f, 0);
+  Steps(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.write);
+    c.apply();
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(c.at + glm::vec3(0, 10, 0), {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, &box);
+    EXPECT_NEAR(hit.point.y, c.at.y, 1e-3f);
+    if (glm::abs(was.x - c.at.x) + glm::abs(was.z - c.at.z) > 1.0f) {
+      EXPECT_FALSE(Physics::Raycast(was + glm::vec3(0, 10, 0), {0, -1, 0}, hit)) << "nothing left where it was";
+    }
+    was = c.at;
+    Steps(3);
+  }
+}
+
 TEST_F(PhysicsQuery, CapsuleDirectionChangesWhileRunning) {
   for (bool kinematic : {false, true}) {
     SCOPED_TRACE(kinematic);

@@ -45,6 +45,40 @@ TEST_F(PhysicsTriggers, OffsetCapsuleEntersWhereItsShapeIsNotWhereItsTransformIs
   EXPECT_EQ(highLog.lastTrigger, &lifted);
 }
 
+TEST_F(PhysicsTriggers, UnturnedVolumeMeetsWhatReachesItsInsideNotWhatOnlyItsBoundsMeet) {
+  // A volume standing on the ground, 4 x 2 x 4: bodies on its floor, at its faces, by its edges and corners.
+  auto& zone = Box("Volume", {0, 1, 0}, {4, 2, 4}, true);
+  ContactLog& zoneLog = LogOn(zone);
+  struct Case {
+    const char* where;
+    glm::vec3 at;  // a kinematic sphere of radius 0.5
+    bool meets;
+  };
+  const Case cases[] = {
+      {"on its floor, well inside", {0, 0.5f, 0}, true},
+      {"on its floor, touching its side from within", {1.5f, 0.5f, 0}, true},
+      {"on the ground just past a side", {2.45f, 0.5f, 0}, true},
+      {"on the ground beside a side", {2.55f, 0.5f, 1}, false},
+      {"off a vertical edge, its bounds over both faces", {2.4f, 1, 2.4f}, false},
+      {"into a vertical edge", {2.3f, 1, 2.3f}, true},
+      {"off a top corner, its bounds over three faces", {2.3f, 2.3f, 2.3f}, false},
+      {"under its floor, level with it", {0, -0.5f, 0}, false},
+      {"lying on its roof", {0, 2.45f, 1.9f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    auto& o = runtime->CreateObject("Mover");
+    o.transform().SetPosition(c.at);
+    o.AddComponent<RigidBody>().SetKinematic(true);
+    o.AddComponent<SphereCollider>().SetRadius(0.5f);
+    const int before = zoneLog.triggerEnter;
+    Steps(2);
+    EXPECT_EQ(zoneLog.triggerEnter - before, c.meets ? 1 : 0);
+    runtime->Destroy(o);
+    Steps(1);
+  }
+}
+
 TEST_F(PhysicsTriggers, TurnedTriggerCountsItsShapeNotItsBounds) {
   // A 2x2 volume turned 45 degrees: its bounds reach 1.41 along x and z, its faces only 1 along the diagonals.
   auto& zone = Box("Diamond", {0, 1, 0}, {2, 2, 2}, true);
