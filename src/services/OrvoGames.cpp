@@ -113,7 +113,8 @@ eng::Routine OrvoGames::FetchMoreGames(std::string table) {
   const std::string answer = request->text();
   server_answer::LogResponse(answer);
   if (request->result() != eng::WebResult::Success) {
-    eng::LogWarning("Other games from " + eng::LogSafe(address) + ": " + request->error());
+    // Without a server address the game is played offline on purpose; the settings fetch says so once.
+    if (!dbLink.empty()) eng::LogWarning("Other games from " + eng::LogSafe(address) + ": " + request->error());
     MoreGamesFetchNotifies.Invoke(request->error());
     co_return;
   }

@@ -35,7 +35,11 @@ eng::Routine OrvoSettings::Fetch(std::string packageName) {
   const std::string answer = request->text();
   server_answer::LogResponse(answer);
   if (request->result() != eng::WebResult::Success) {
-    eng::LogWarning("Remote settings from " + address + ": " + request->error());
+    // No server address is a game played offline on purpose, not a fault; it ends as a failed fetch all the same.
+    if (gameSettingsLink.empty())
+      eng::Log("Remote settings: no server address, so ads and promotions stay off");
+    else
+      eng::LogWarning("Remote settings from " + address + ": " + request->error());
     GameSettingsFetchNotifies.Invoke(request->error());
     co_return;
   }

@@ -15,6 +15,8 @@ void SetShown(const eng::Ref<eng::SceneObject>& o, bool on) {
   if (o) o->SetActive(on);
 }
 
+bool OnScreen(const eng::Ref<eng::SceneObject>& o) { return o && o->activeInHierarchy(); }
+
 bool HasPicture(const std::shared_ptr<InHouseAdsData>& slot) { return slot && slot->sprite; }
 
 OrvoInHouseAds* InHouse() { return OrvoInHouseAds::instance.get(); }
@@ -23,6 +25,25 @@ OrvoInHouseAds* InHouse() { return OrvoInHouseAds::instance.get(); }
 void OrvoUI::Awake() {
   instance = this;
   gameObject().DontDestroyOnLoad();
+}
+
+void OrvoUI::LateUpdate() {
+  // A page opens with the pictures that have arrived; those still on their way appear as they come, and a feature
+  // ad without one (still coming, or refused) leaves its place empty rather than a blank box.
+  if (OnScreen(rectMoreGamesP) || OnScreen(rectMoreGamesL)) {
+    for (MoreGamesContent& cell : listOfMoreGames) ShowSlotPicture(cell);
+    for (MoreGamesContent* feature : {&featureAdContentP, &featureAdContentL}) {
+      ShowSlotPicture(*feature);
+      SetShown(feature->rect, HasPicture(feature->slot.lock()));
+    }
+  }
+  for (MoreGamesContent* ad : {&bigAdContentP, &bigAdContentL, &exitAdContentP, &exitAdContentL})
+    if (OnScreen(ad->rect)) ShowSlotPicture(*ad);
+}
+
+void OrvoUI::ShowSlotPicture(MoreGamesContent& content) {
+  const std::shared_ptr<InHouseAdsData> slot = content.slot.lock();
+  if (slot && content.img && content.img->sprite() != slot->sprite) content.img->SetSprite(slot->sprite);
 }
 
 void OrvoUI::ShowToastMsg(std::string_view message) {
@@ -49,6 +70,7 @@ void OrvoUI::PutBannerBack() {
 
 void OrvoUI::SetLinkAndImage(MoreGamesContent& content, const std::shared_ptr<InHouseAdsData>& slot, bool show) {
   SetShown(content.rect, show);
+  content.slot = slot;
   if (content.img) content.img->SetSprite(slot ? slot->sprite : nullptr);
   content.appid = slot ? slot->appId : std::string();
   // Only a package name becomes a store link; anything else the server named opens nothing.
@@ -86,14 +108,17 @@ void OrvoUI::SetMoreGames() {
   }
   OrvoInHouseAds* ads = InHouse();
   for (size_t i = 0; i < listOfMoreGames.size(); ++i) {
-    if (ads && i < ads->moregamesAdData.size())
+    if (ads && i < ads->moregamesAdData.size()) {
       SetLinkAndImage(listOfMoreGames[i], ads->moregamesAdData[i], true);
-    else
+    } else {
       SetShown(listOfMoreGames[i].rect, false);
+      listOfMoreGames[i].slot.reset();
+    }
   }
   const std::shared_ptr<InHouseAdsData> none;
-  SetLinkAndImage(featureAdContentP, ads ? ads->featureAdData : none, true);
-  SetLinkAndImage(featureAdContentL, ads ? ads->featureAdData : none, true);
+  const std::shared_ptr<InHouseAdsData>& feature = ads ? ads->featureAdData : none;
+  SetLinkAndImage(featureAdContentP, feature, HasPicture(feature));
+  SetLinkAndImage(featureAdContentL, feature, HasPicture(feature));
   SetLinkAndImage(bigAdContentL, ads ? ads->bigAdData : none, false);
   SetLinkAndImage(bigAdContentP, ads ? ads->bigAdDataPortrait : none, false);
   SetLinkAndImage(exitAdContentP, ads ? ads->exitAdData : none, false);
@@ -163,7 +188,7 @@ void OrvoUI::ButtonCloseExitPic() {
 
 bool OrvoUI::CloseTopPage() {
   const auto open = [](const eng::Ref<eng::SceneObject>& a, const eng::Ref<eng::SceneObject>& b) {
-    return (a && a->activeInHierarchy()) || (b && b->activeInHierarchy());
+    return OnScreen(a) || OnScreen(b);
   };
   if (open(exitAdContentP.rect, exitAdContentL.rect)) {
     ButtonCloseExitPic();

@@ -24,6 +24,8 @@ struct MoreGamesContent {
   eng::Ref<eng::Image> img;
   std::string appid;
   eng::Ref<eng::Button> btnDownload;
+  /// The slot bound last; a picture it gets while the promotion is on the screen is shown at once.
+  std::weak_ptr<InHouseAdsData> slot;
 };
 
 class OrvoUI : public eng::Component {
@@ -45,6 +47,8 @@ class OrvoUI : public eng::Component {
   bool loadBannerOnClose = false;
 
   void Awake() override;
+  /// Shows the pictures that arrived for the promotions on the screen (after the routines that store them).
+  void LateUpdate() override;
 
   /// Shows message for 2 seconds, replacing any toast on screen.
   void ShowToastMsg(std::string_view message);
@@ -71,6 +75,8 @@ class OrvoUI : public eng::Component {
  private:
   void SetMoreGames();
   void SetLinkAndImage(MoreGamesContent& content, const std::shared_ptr<InHouseAdsData>& slot, bool show);
+  /// The record's image set to its slot's current picture.
+  static void ShowSlotPicture(MoreGamesContent& content);
   void TakeBannerDown();
   void PutBannerBack();
 };

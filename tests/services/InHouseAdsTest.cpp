@@ -2,15 +2,21 @@
 // refused when they cannot be had (missing, garbage, too large).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "scenes/BootScene.h"
 #include "services/ServicesFixture.h"
 
 namespace {
 
 class InHouseAdsTest : public ServicesTest {
  protected:
-  OrvoInHouseAds& Build() {
+  OrvoInHouseAds& Build(bool withOverlay = false) {
     OrvoInHouseAds* made = nullptr;
-    runtime->Build([&] { made = &runtime->CreateObject("OrvoInHouseAds").AddComponent<OrvoInHouseAds>(); });
+    runtime->Build([&] {
+      if (withOverlay) BuildServicesOverlay(*runtime);
+      made = &runtime->CreateObject("OrvoInHouseAds").AddComponent<OrvoInHouseAds>();
+    });
     return *made;
   }
   void Publish(OrvoBasicGameSettingsData record) {
@@ -143,6 +149,33 @@ TEST_F(InHouseAdsTest, APictureNamedTwiceIsFetchedOnceAndShared) {
   EXPECT_EQ(ads.moregamesAdData[2]->sprite, ads.smallAdData->sprite);
   EXPECT_NE(ads.moregamesAdData[1]->sprite, ads.smallAdData->sprite);
   EXPECT_NE(ads.bigAdData->sprite, ads.bigAdDataPortrait->sprite);
+}
+
+TEST_F(InHouseAdsTest, AMoreGamesPageOpenedBeforeEveryIconHasArrivedShowsEachOneAsItComes) {
+  OrvoInHouseAds& ads = Build(true);
+  OrvoBasicGameSettingsData s = AdsOn();
+  s.moregamesAd = "com.orvo.penaltyhero|com.orvo.goalkeeperpro|com.orvo.freekickmaster|com.orvo.streetfootball|"
+                  "com.orvo.cricketstars|com.orvo.basketshot";
+  Publish(s);
+  // The player opens the page the moment there is one icon to show; the others are still being fetched or decoded.
+  const auto arrived = [&] {
+    return std::count_if(ads.moregamesAdData.begin(), ads.moregamesAdData.end(),
+                         [](const auto& slot) { return slot->sprite != nullptr; });
+  };
+  ASSERT_TRUE(RunUntil([&] { return arrived() > 0; }));
+  OrvoBridge::ShowMoreGames();
+  OrvoUI& ui = *OrvoUI::instance;
+  ASSERT_TRUE(ui.rectMoreGamesL->activeInHierarchy());
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(arrived(), 6);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_TRUE(ui.listOfMoreGames[i].rect->activeInHierarchy()) << i;
+    EXPECT_EQ(ui.listOfMoreGames[i].img->sprite().get(), ads.moregamesAdData[i]->sprite.get()) << ads.moregamesAdData[i]->appId;
+  }
+  ASSERT_TRUE(ads.featureAdData->sprite);
+  EXPECT_TRUE(ui.featureAdContentL.rect->activeInHierarchy());
+  EXPECT_EQ(ui.featureAdContentL.img->sprite(), ads.featureAdData->sprite);
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0) << log.Text(eng::LogLevel::Warning);
 }
 
 TEST_F(InHouseAdsTest, PicturesBeyondTheMemoryForThemAreRefused) {

@@ -64,9 +64,14 @@ TEST_F(OrvoGamesTest, TheGamesListIsPublishedAfterTheFetchAndKeptOnFailure) {
   EXPECT_EQ(OrvoGames::gamesList.GetAppStoreId("com.orvo.goalkeeperpro"), "1400000002");
   EXPECT_EQ(OrvoGames::gamesList.GetAppStoreId("com.orvo.GoalkeeperPro"), "");  // exact match only
 
-  for (const char* mode : {"error", "garbage", "huge"}) {
+  for (const char* mode : {"error", "garbage", "huge", "offline"}) {
     SCOPED_TRACE(mode);
-    UseServer(mode);
+    const bool offline = std::string(mode) == "offline";  // no server address: played so on purpose
+    if (offline)
+      eng::Settings::Set("serverFolderUrl", "");
+    else
+      UseServer(mode);
+    log.Clear();
     runtime.reset();
     runtime = std::make_unique<eng::Runtime>();
     Build();
@@ -74,6 +79,7 @@ TEST_F(OrvoGamesTest, TheGamesListIsPublishedAfterTheFetchAndKeptOnFailure) {
     ASSERT_TRUE(RunUntil([&] { return runtime->Find<eng::WebClient>()->running() == 0; }));
     Frames(2);
     EXPECT_EQ(OrvoGames::gamesList.gamesdata.size(), 6u);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), offline ? 0 : 1) << log.Text(eng::LogLevel::Warning);
   }
 }
 

@@ -55,17 +55,19 @@ TEST_F(OrvoSettingsTest, AFailedFetchTellsEveryListenerOnceAndLeavesTheDefaultRe
   struct Case {
     const char* mode;
     const char* message;  // empty: nobody is told
+    bool warned;          // a fault of the server is a warning; playing without one is none
   };
   const Case cases[] = {
-      {"down", "Cannot connect to destination host"},
-      {"error", "HTTP/1.1 500 Internal Server Error"},
-      {"slow", "Request timeout"},
-      {"huge", "Response body exceeds 65536 bytes"},
-      {"garbage", ""},
-      {"offline", "*"},  // no server address at all
+      {"down", "Cannot connect to destination host", true},
+      {"error", "HTTP/1.1 500 Internal Server Error", true},
+      {"slow", "Request timeout", true},
+      {"huge", "Response body exceeds 65536 bytes", true},
+      {"garbage", "", true},
+      {"offline", "*", false},  // no server address at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
+    log.Clear();
     UseServer(c.mode);
     if (std::string(c.mode) == "offline") eng::Settings::Set("serverFolderUrl", "");
     // Only the held answer gets a short timeout: the others must end with their own error however slowly a
@@ -102,6 +104,10 @@ TEST_F(OrvoSettingsTest, AFailedFetchTellsEveryListenerOnceAndLeavesTheDefaultRe
     EXPECT_TRUE(OrvoBridge::IsAdsDisable());
     EXPECT_EQ(inHouse->disableAds, told);
     EXPECT_FALSE(log.Contains(eng::LogLevel::Info, "Form upload complete!"));
+    if (c.warned)
+      EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Remote settings from ")) << log.Text(eng::LogLevel::Info);
+    else
+      EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0) << log.Text(eng::LogLevel::Warning);
   }
 }
 

@@ -62,6 +62,36 @@ TEST_F(OrvoUITest, MoreGamesShowsOneCellPerListedGameAndTheCellsOpenTheirStorePa
   EXPECT_FALSE(Shown(ui->rectMoreGamesL));
 }
 
+TEST_F(OrvoUITest, PicturesArrivingWhileThePageIsOpenShowAtOnceAndTheFeatureAdOnlyWithItsPicture) {
+  Icons(1, 3);  // the other two pictures are on their way; so is the feature ad's
+  OrvoBridge::ShowMoreGames();
+  ASSERT_TRUE(Shown(ui->rectMoreGamesL));
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(Shown(ui->listOfMoreGames[i].rect)) << i;
+  EXPECT_FALSE(ui->listOfMoreGames[1].img->sprite());
+  EXPECT_FALSE(Shown(ui->featureAdContentL.rect)) << "no blank box where the feature ad goes";
+  Frames(1);
+  EXPECT_FALSE(Shown(ui->featureAdContentL.rect));
+
+  // The download stores each picture in its slot, as it does for a page that is not open.
+  ads->moregamesAdData[2]->sprite = Picture();
+  ads->featureAdData->sprite = Picture();
+  Frames(1);
+  EXPECT_EQ(ui->listOfMoreGames[2].img->sprite(), ads->moregamesAdData[2]->sprite);
+  EXPECT_FALSE(ui->listOfMoreGames[1].img->sprite());
+  EXPECT_TRUE(Shown(ui->featureAdContentL.rect));
+  EXPECT_EQ(ui->featureAdContentL.img->sprite(), ads->featureAdData->sprite);
+  ads->moregamesAdData[1]->sprite = Picture();
+  Frames(1);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ui->listOfMoreGames[i].img->sprite(), ads->moregamesAdData[i]->sprite) << i;
+
+  // Closed and opened again with the feature ad's picture refused by the next set-up: still no blank box.
+  ui->ButtonCloseMoreGames();
+  ads->featureAdData->sprite = nullptr;
+  OrvoBridge::ShowMoreGames();
+  Frames(1);
+  EXPECT_FALSE(Shown(ui->featureAdContentL.rect));
+}
+
 TEST_F(OrvoUITest, ACellWhoseIdentifierIsNoPackageNameOpensNothing) {
   Icons(3, 3);
   const char* bad[] = {"javascript:alert(1)", "../../x?y", "com.orvo.\xE2\x80\xAE" "evil"};
