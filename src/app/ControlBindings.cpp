@@ -6,6 +6,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/BackKey.h"
 
 size_t ControlBindings::TargetOf(const std::vector<std::string>& names) {
   if (names.empty()) throw std::logic_error("a control needs at least one button name");
@@ -35,10 +36,17 @@ void ControlBindings::Bind(eng::GamepadButton button, const std::vector<std::str
 void ControlBindings::Feed(eng::InputSystem& input) {
   if (!eng::Runtime::HasCurrent()) return;
   eng::Runtime& runtime = eng::Runtime::Current();
+  // An Escape that closed an ad or a prompt over the pages (the frame before) presses nothing under it.
+  const BackKeyOverPages* backKey =
+      input.GetKey(eng::Key::Escape) ? runtime.FindObjectOfType<BackKeyOverPages>() : nullptr;
+  const bool escapeTaken = backKey && backKey->tookLastPress();
   for (Target& t : targets_) {
     bool held = false;
-    for (const Binding& b : bindings_)
-      if (&targets_[b.target] == &t && (b.pad ? input.GetButton(b.button) : input.GetKey(b.key))) held = true;
+    for (const Binding& b : bindings_) {
+      if (&targets_[b.target] != &t) continue;
+      const bool down = b.pad ? input.GetButton(b.button) : input.GetKey(b.key);
+      if (down && !(!b.pad && b.key == eng::Key::Escape && escapeTaken)) held = true;
+    }
     if (held && !t.pressed) {
       // Only a button that is on screen now can be pressed.
       eng::RectTransform* rect = nullptr;

@@ -1,6 +1,7 @@
 // Keyboard and gamepad controls of the HUD: a bound key or pad button holds a finger on a named UI button
 // while it is held, so the game sees exactly what a touch would do (a covering page blocks it the same way).
 // One control may name several buttons, its counterparts in different scenes; the first of them on screen is pressed.
+// An Escape that the scene spent on an ad, a prompt or a promotion over its pages presses nothing under them.
 #pragma once
 
 #include <string>

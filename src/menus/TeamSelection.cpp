@@ -26,6 +26,12 @@ void TeamSelection::Bind(eng::UiBinder& v) {
   v(cellFlags, "countryListObj", "Flag");
   v(rowCounters, "teamNameGrp/teamNameObj", "CounterGrp/TextCounter");
   v(rowNames, "teamNameGrp/teamNameObj", "TextTeamName");
+  // The first cell is content of its own: it shows the first catalogue team, which the grid neither fills when it
+  // starts nor offers (index 0 stands for no choice).
+  if (!v.binding() || !teamData || teamData->data.empty()) return;
+  const FootballTeamData& first = teamData->data.front();
+  if (!cellFlags.empty() && cellFlags.front()) cellFlags.front()->SetSprite(first.flag);
+  if (!cellNames.empty() && cellNames.front()) cellNames.front()->SetText(first.countryName);
 }
 
 void TeamSelection::Start() {

@@ -176,7 +176,8 @@ void FootballMini::HandleTimer() {
     swipeStarted_ = false;
     points.clear();
     SetShown(targetPont, false);
-    if (eng::Text* t = textTimer.get()) t->SetText("0:00");
+    // The same two-digit minutes as the running clock, so the text does not jump at the last second.
+    if (eng::Text* t = textTimer.get()) t->SetText("00:00");
     return;
   }
   if (eng::Text* t = textTimer.get()) {

@@ -17,6 +17,7 @@
 #include "platform/core/Assets.h"
 #include "data/GameData.h"
 #include "menus/MenuWF.h"
+#include "scenes/BackKey.h"
 #include "services/GooglePlayRate.h"
 #include "services/GoogleAdMobController.h"
 #include "services/OrvoBridge.h"
@@ -106,6 +107,7 @@ void BuildShowcase(eng::Runtime& rt) {
   BuildServicesObjects(rt);
   SceneObject& canvasObject = rt.CreateObject("Canvas");
   canvasObject.AddComponent<eng::Canvas>();
+  canvasObject.AddComponent<BackKeyOverPages>();
   const std::string file = "ui/showcase.json";
   SceneObject& page = eng::UiLayout::Build(rt, file, &canvasObject.transform());
   auto& showcase = page.AddComponent<ServicesShowcase>();

@@ -33,6 +33,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
+#include "scenes/BackKey.h"
 #include "scenes/SceneParts.h"
 
 namespace {
@@ -446,6 +447,7 @@ void BuildFootballMiniScene(eng::Runtime& rt) {
 
   SceneObject& canvas = rt.CreateObject("Canvas");
   canvas.AddComponent<eng::Canvas>();
+  canvas.AddComponent<BackKeyOverPages>();
   BuildPages(rt, canvas, mini);
 }
 

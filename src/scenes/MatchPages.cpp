@@ -8,23 +8,13 @@
 #include "menus/Result.h"
 #include "menus/WorldCupSelection.h"
 #include "platform/core/Runtime.h"
-#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBind.h"
-#include "services/OrvoUI.h"
+#include "scenes/BackKey.h"
 
 namespace {
-
-/// Escape over the match closes what lies above its pages (an ad, the review prompt, a promotion); the pause
-/// and resume keys reach the pages only through the screen, where that same thing catches them first.
-class BackKeyOverPages final : public eng::Component {
- public:
-  void Update() override {
-    if (eng::Input::GetKeyDown(eng::Key::Escape)) OrvoUI::TakeBackKey();
-  }
-};
 
 /// The result page's objects (its class leaves the listing to the scene).
 void BindResult(eng::UiBinder& v, Result& result) {

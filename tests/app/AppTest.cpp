@@ -6,6 +6,9 @@
 
 #include "app/ControlBindings.h"
 #include "app/Options.h"
+#include "scenes/BackKey.h"
+#include "scenes/BootScene.h"
+#include "services/OrvoUI.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
@@ -222,6 +225,29 @@ TEST_F(AppControls, AControlPressesTheFirstOfItsButtonsOnScreen) {
   input().PushKey(eng::Key::Escape, false);
   runtime.RunFrames(2);
   EXPECT_EQ(downs, 1);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(AppControls, EscapeThatClosesAPromotionDoesNotAlsoPressTheButtonItUncovers) {
+  controls->Bind(eng::Key::Escape, "PassButton");
+  runtime.Build([&] {
+    BuildServicesOverlay(runtime);
+    runtime.Find("Canvas")->AddComponent<BackKeyOverPages>();
+  });
+  ASSERT_NE(OrvoUI::instance.get(), nullptr);
+  eng::SceneObject& promotion = *OrvoUI::instance->rectMoreGamesL;
+  promotion.SetActive(true);
+  const auto press = [&] {
+    input().PushKey(eng::Key::Escape, true);
+    runtime.RunFrames(3);
+    input().PushKey(eng::Key::Escape, false);
+    runtime.RunFrames(2);
+  };
+  press();
+  EXPECT_FALSE(promotion.activeSelf());
+  EXPECT_EQ(downs, 0) << "the key went to the promotion";
+  press();
+  EXPECT_EQ(downs, 1) << "with nothing over it the key reaches the button";
   EXPECT_EQ(clicks, 1);
 }
 

@@ -98,7 +98,7 @@ TEST_F(MiniFixture, TheLevelClockHoldsWhileTheGoalPageIsOpenAndRunsOutIntoTheTim
   EXPECT_EQ(mini().textTimer->text(), "00:49");
   Seconds(51.0f);
   EXPECT_TRUE(TimeUpShown());
-  EXPECT_EQ(mini().textTimer->text(), "0:00");
+  EXPECT_EQ(mini().textTimer->text(), "00:00") << "the running clock's format";
   EXPECT_FALSE(mini().helpDraw->activeSelf());
   const size_t balls = mini().balls.size();
   Seconds(10.0f);

@@ -620,5 +620,41 @@ TEST_F(MenuFlowTest, TheSecondaryLayoutHandsOverAQuickMatchWithADrawnOpponent) {
   ASSERT_TRUE(Until("Football_Match", 1.0f));
 }
 
+TEST_F(MenuFlowTest, EscapeClosesTheReviewPromptThenThePromotionOverTheShowcaseAndTheMiniGame) {
+  for (const char* scene : {"Services_Showcase", "FootballMini"}) {
+    SCOPED_TRACE(scene);
+    Load(scene);
+    ASSERT_EQ(runtime->activeScene(), scene);
+    OrvoUI::instance->rectMoreGamesL->SetActive(true);
+    MakeInAppReview(*runtime);
+    Frames(2);
+    ASSERT_TRUE(Shown("reviewDialog"));
+    Key(eng::Key::Escape);
+    Frames(1);
+    EXPECT_FALSE(Shown("reviewDialog"));
+    EXPECT_TRUE(OrvoUI::instance->rectMoreGamesL->activeSelf()) << "one thing closed per press";
+    Key(eng::Key::Escape);
+    EXPECT_FALSE(OrvoUI::instance->rectMoreGamesL->activeSelf());
+  }
+}
+
+TEST_F(MenuFlowTest, TheSecondaryGridShowsEveryOfferedTeamTheFirstCellIncluded) {
+  eng::Settings::Set("menuLayout", "secondary");
+  Load("Menu");
+  const auto teams = FootballTeamsDataScriptable::Shared();
+  eng::SceneObject* page = Find("teamSelectionPage");
+  ASSERT_NE(page, nullptr);
+  size_t cells = 0;
+  for (size_t i = 0; i < teams->data.size(); ++i, ++cells) {
+    eng::SceneObject* cell = eng::UiLayout::Find(*page, "countryListObj" + std::to_string(i));
+    if (!cell) break;
+    const auto* flag = eng::UiLayout::Get<eng::Image>(*cell, "Flag");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(TextOf(eng::UiLayout::Find(*cell, "TextCountryName")), teams->data[i].countryName) << "cell " << i;
+    EXPECT_EQ(flag->sprite(), teams->data[i].flag) << "cell " << i;
+  }
+  EXPECT_GE(cells, 2u);
+}
+
 }  // namespace
 }  // namespace menutest
