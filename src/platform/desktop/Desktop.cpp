@@ -19,10 +19,10 @@
 #include "platform/device/NativeShare.h"
 #include "platform/input/InputSystem.h"
 #include "platform/device/Screen.h"
-#include "platform/desktop/CanvasRenderer.h"
-#include "platform/desktop/Font.h"
-#include "platform/desktop/Gl.h"
-#include "platform/desktop/SceneRenderer.h"
+#include "platform/gl/CanvasRenderer.h"
+#include "platform/gl/Font.h"
+#include "platform/gl/Gl.h"
+#include "platform/gl/SceneRenderer.h"
 #include "platform/desktop/SdlAudio.h"
 
 namespace eng {
