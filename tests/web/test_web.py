@@ -90,6 +90,7 @@ class WebGameTest(unittest.TestCase):
         path = os.path.join(self.keep, name) if self.keep else None
         return self.page.screenshot(path)
 
+    # A full-screen ad (its title is up before its close button) sits above the game's own promotions.
     OVERLAY_CLOSERS = ("AdCloseButton", "buttonClosebigAdContentP", "buttonClosebigAdContentL")
 
     def close_ad_if_shown(self, seconds=4):
@@ -97,6 +98,9 @@ class WebGameTest(unittest.TestCase):
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             for name in self.OVERLAY_CLOSERS:
+                if name != "AdCloseButton" and self.page.rect("AdTitle"):
+                    deadline = time.monotonic() + seconds
+                    break
                 if self.page.rect(name):
                     self.page.tap(name)
                     self.page.wait_gone(name)
@@ -152,13 +156,17 @@ class WebGameTest(unittest.TestCase):
 
         coins_before = max(self.pref_int("totalCoins"), 0)
         p.tap("buttonPlayMenu")
+        self.close_ad_if_shown(2)
         p.tap("buttonQuickMatch")
+        self.close_ad_if_shown(2)
         p.wait(lambda s: s["scene"] == "Football_Match", "the match", timeout=60)
+        self.close_ad_if_shown(2)
         p.wait(lambda s: s["time"] - s["sceneStart"]["Football_Match"] > 6, "play under way", timeout=120)
         match = self.shot("match-portrait.png")
         self.assertGreater(match.fraction(grass), 0.25, "the pitch fills the view")
 
         p.wait_rect("buttonPlayAgain", timeout=300)
+        self.close_ad_if_shown(3)
         p.wait(lambda s: not s["pendingWriteBack"], "the result written back")
         result = self.shot("match-result.png")
         self.assertGreater(result.distinct_colours(), 20)

@@ -38,6 +38,10 @@
           for (const name of FS.readdir('/data')) if (name !== '.' && name !== '..') FS.unlink('/data/' + name);
           FS.syncfs(false, read);
         });
+        // Only this load starts afresh: a reload keeps what the game stored since.
+        params.delete('fresh');
+        const rest = params.toString();
+        history.replaceState(null, '', location.pathname + (rest ? '?' + rest : '') + location.hash);
       } else {
         read();
       }
