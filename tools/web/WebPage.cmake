@@ -13,8 +13,11 @@ target_link_options(soccer PRIVATE
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts"
   "SHELL:--exclude-file *~")
-set_property(TARGET soccer APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/page/index.html)
 file(GLOB_RECURSE packed_assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 set_property(TARGET soccer APPEND PROPERTY LINK_DEPENDS ${packed_assets})
-add_custom_command(TARGET soccer POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/page/index.html ${CMAKE_CURRENT_LIST_DIR}/page/start.js ${site}/)
+set(page_files ${CMAKE_CURRENT_LIST_DIR}/page/index.html ${CMAKE_CURRENT_LIST_DIR}/page/start.js)
+add_custom_command(OUTPUT ${site}/index.html ${site}/start.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+  COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${site}/
+  DEPENDS ${page_files})
+add_custom_target(web_page ALL DEPENDS ${site}/index.html ${site}/start.js)

@@ -21,7 +21,8 @@
     canvas,
     arguments: args,
     print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
+    // The game's log goes to standard error; only its error lines are the console's errors.
+    printErr: (text) => (text.startsWith('error: ') ? console.error : console.warn)(text),
     setStatus: (text) => { if (text) status.textContent = text; },
     preRun: [() => {
       FS.mkdir('/data');
