@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <map>
 
-#include "match/PitchLayout.h"
+#include "app/MatchPitch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/device/Application.h"
@@ -47,19 +47,6 @@ EM_JS(void, soccer_write_back, (), {
     Module._soccer_written_back(err ? 0 : 1);
   });
 });
-
-eng::gl::PitchMarkings MatchPitch() {
-  eng::gl::PitchMarkings m;
-  m.halfLength = PitchLayout::kHalfLength;
-  m.halfWidth = PitchLayout::kHalfWidth;
-  m.penaltyDepth = PitchLayout::kPenaltyAreaDepth;
-  m.penaltyHalfWidth = PitchLayout::kPenaltyAreaHalfWidth;
-  m.goalAreaDepth = PitchLayout::kPenaltyAreaDepth * 0.34f;
-  m.goalAreaHalfWidth = PitchLayout::kGoalHalfWidth + PitchLayout::kPenaltyAreaDepth * 0.34f;
-  m.penaltySpot = PitchLayout::kPenaltyAreaDepth * 0.66f;
-  m.centreRadius = 9.15f;
-  return m;
-}
 
 void WriteBackIfChanged(WebGame& g) {
   const std::uint64_t commits = eng::PlayerPrefs::Commits();

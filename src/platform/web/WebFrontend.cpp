@@ -24,13 +24,11 @@
 #include "platform/gl/Gl.h"
 #include "platform/gl/SceneRenderer.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/TouchPointers.h"
 #include "platform/web/WebAudio.h"
 
 namespace eng {
 namespace {
-
-constexpr int kFirstFingerPointer = 2;
-constexpr int kFingerPointers = 4;  // pointers 2..5
 
 std::optional<Key> KeyOf(const char* code) {
   static const struct {
@@ -71,27 +69,8 @@ struct WebFrontend::Impl {
   std::unique_ptr<gl::SceneRenderer> scene;
   std::unique_ptr<gl::CanvasRenderer> ui;
   std::vector<PageEvent> queue;
-  long fingers[kFingerPointers] = {};
-  bool fingerUsed[kFingerPointers] = {};
+  TouchPointers fingers;
   int drawCalls = 0;
-
-  int FingerPointer(long id, bool allocate) {
-    for (int i = 0; i < kFingerPointers; ++i)
-      if (fingerUsed[i] && fingers[i] == id) return kFirstFingerPointer + i;
-    if (!allocate) return -1;
-    for (int i = 0; i < kFingerPointers; ++i)
-      if (!fingerUsed[i]) {
-        fingerUsed[i] = true;
-        fingers[i] = id;
-        return kFirstFingerPointer + i;
-      }
-    return -1;
-  }
-
-  void ReleaseFinger(int pointer) {
-    const int i = pointer - kFirstFingerPointer;
-    if (i >= 0 && i < kFingerPointers) fingerUsed[i] = false;
-  }
 
   /// Follows the canvas's CSS size: the drawing buffer is that size times the device pixel ratio.
   bool FollowSize() {
@@ -121,12 +100,12 @@ struct WebFrontend::Impl {
       ev.at = {static_cast<float>(t.targetX), static_cast<float>(t.targetY)};
       if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
         ev.kind = PageEvent::PointerDown;
-        ev.id = im.FingerPointer(t.identifier, true);
+        ev.id = im.fingers.Pointer(t.identifier, true);
       } else {
-        ev.id = im.FingerPointer(t.identifier, false);
+        ev.id = im.fingers.Pointer(t.identifier, false);
         if (type != EMSCRIPTEN_EVENT_TOUCHMOVE) {
           ev.kind = PageEvent::PointerUp;
-          im.ReleaseFinger(ev.id);
+          im.fingers.Release(ev.id);
         }
       }
       if (ev.id >= 0) im.queue.push_back(ev);
@@ -271,7 +250,7 @@ void WebFrontend::PumpEvents(Runtime& runtime) {
       case PageEvent::Blur:
         // Keys and fingers released while the page cannot see them must not stay held.
         input.ReleaseAll();
-        std::fill(std::begin(im.fingerUsed), std::end(im.fingerUsed), false);
+        im.fingers.ReleaseAll();
         runtime.NotifyFocus(false);
         break;
       case PageEvent::Focus: runtime.NotifyFocus(true); break;
@@ -279,7 +258,7 @@ void WebFrontend::PumpEvents(Runtime& runtime) {
         if (im.hidden) break;
         im.hidden = true;
         input.ReleaseAll();
-        std::fill(std::begin(im.fingerUsed), std::end(im.fingerUsed), false);
+        im.fingers.ReleaseAll();
         runtime.NotifyFocus(false);
         runtime.NotifyPause(true);
         break;
