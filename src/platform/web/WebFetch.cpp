@@ -2,6 +2,7 @@
 // the main thread; Pump hands finished requests over at the start of a frame, as the curl client does natively.
 // The same limits apply: the body cap is checked as bytes arrive, the whole-request time is fetch's timeout, and
 // the browser follows redirects itself (it refuses any that leave http and https).
+#include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -16,6 +17,9 @@ namespace {
 
 struct Pending {
   std::size_t maxBytes = 0;
+  double started = 0;      // page clock, ms
+  double timeoutMs = 0;
+  bool timedOut = false;
   std::vector<std::uint8_t> body;
   emscripten_fetch_t* fetch = nullptr;
   bool done = false;
@@ -38,6 +42,8 @@ void OnDone(emscripten_fetch_t* f) {
   if (!p || p->done) return;
   p->done = true;
   p->status = f->status;
+  // The browser reports a timeout as a failure without a status; the time taken tells the two apart.
+  if (f->status == 0 && emscripten_get_now() - p->started >= p->timeoutMs - 1.0) p->timedOut = true;
   if (f->numBytes > p->maxBytes) {
     p->overCap = true;
     return;
@@ -68,7 +74,7 @@ void WebClient::Start(const std::shared_ptr<WebRequest>& r) {
     FailAtOnce(*r, "Malformed URL");
     return;
   }
-  auto* p = new Pending{r->limits_.maxBytes};
+  auto* p = new Pending{r->limits_.maxBytes, emscripten_get_now(), static_cast<double>(r->limits_.totalTimeoutMs)};
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, r->post_ ? "POST" : "GET");
@@ -115,7 +121,7 @@ void WebClient::Finish(const std::shared_ptr<WebRequest>& r, int) {
     r->error_ = "Response body exceeds " + std::to_string(r->limits_.maxBytes) + " bytes";
   } else if (p->status == 0) {
     r->result_ = WebResult::ConnectionError;
-    r->error_ = "Cannot connect to destination host";
+    r->error_ = p->timedOut ? "Request timeout" : "Cannot connect to destination host";
   } else {
     r->body_ = std::move(p->body);
     r->result_ = p->status >= 400 ? WebResult::ProtocolError : WebResult::Success;
