@@ -189,6 +189,27 @@ class WebGameTest(unittest.TestCase):
         p.wait_rect("textCoins")
         self.shot("menu-after-reload.png")
 
+    def test_squad_store_and_modes_open_and_close_by_touch(self):
+        p = self.page
+        p.open(address(self.server, "--scene", "Menu"))
+        p.wait(lambda s: s["scene"] == "Menu" and s["frames"] > 2, "the menu")
+        self.close_ad_if_shown(2)
+        p.tap("listOfFlagButton5")
+        self.close_ad_if_shown(2)
+        for button, page in (("buttonTeam", "teamPage"), ("buttonShop", "shopPage")):
+            p.tap(button)
+            p.wait_rect(page)
+            self.close_ad_if_shown(2)
+            shot = self.shot("menu-%s.png" % page)
+            self.assertGreater(shot.distinct_colours(), 20, page)
+            p.tap("buttonBack")
+            p.wait_gone(page)
+            self.close_ad_if_shown(1)
+        # The modes page: a new player's tournament is still locked.
+        p.tap("buttonPlayMenu")
+        p.wait_rect("buttonQuickMatch")
+        self.assertIsNotNone(p.rect("lockTournament"))
+
     def test_a_swipe_of_touch_events_scores_in_the_mini_game(self):
         p = self.page
         p.open(address(self.server, "--scene", "FootballMini"))
