@@ -52,10 +52,16 @@ class Browser:
             time.sleep(0.05)
         self.port = int(open(port_file).read().split()[0])
 
-    def page(self):
+    def targets(self):
         with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port, timeout=10) as r:
-            targets = json.load(r)
-        target = next(t for t in targets if t.get("type") == "page")
+            return json.load(r)
+
+    def close_target(self, target_id):
+        with urllib.request.urlopen("http://127.0.0.1:%d/json/close/%s" % (self.port, target_id), timeout=10):
+            pass
+
+    def page(self):
+        target = next(t for t in self.targets() if t.get("type") == "page")
         return Page(target["webSocketDebuggerUrl"])
 
     def close(self):

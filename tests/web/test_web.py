@@ -133,6 +133,19 @@ class WebGameTest(unittest.TestCase):
         terms = self.shot("boot-terms.png")
         self.assertGreater(terms.fraction(lambda r, g, b: g > 120 and r < 80, self.box("buttonContinue")), 0.5,
                            "the green Continue button")
+        # An address opens in a new tab beside the game; closed, it hands the screen back to the game.
+        p.tap("buttonPrivacyPolicy")
+        deadline = time.monotonic() + 20
+        while True:
+            tabs = [t for t in self.browser.targets() if t["url"].endswith("/orvo/privacy-policy.html")]
+            if tabs:
+                break
+            self.assertLess(time.monotonic(), deadline, "no tab with the privacy policy")
+            time.sleep(0.1)
+        self.browser.close_target(tabs[0]["id"])
+        p.send("Page.bringToFront")
+        # Back from the other tab the game was resumed, which brings the app-open ad.
+        self.close_ad_if_shown(3)
         p.tap("buttonContinue")
         p.wait(lambda s: s["scene"] == "Menu", "the menu", timeout=60)
         self.close_ad_if_shown()

@@ -57,19 +57,23 @@
   window.soccerPrefInt = (key, def) => Module.ccall('soccer_pref_int', 'number', ['string', 'number'], [key, def || 0]);
   window.soccerPrefString = (key) => Module.ccall('soccer_pref_string', 'string', ['string'], [key]);
 
-  // Full screen and a held orientation only on a touch screen and only from a gesture, as browsers require.
-  let asked = false;
+  // Full screen and a held orientation only on a touch screen and only from a gesture, as browsers require. The
+  // request waits until the game's frame has handled the touch: a tap that opens an address needs the gesture
+  // for its new tab, and the request would use it up first. A touch whose gesture went that way asks again next.
+  let screenTaken = false;
   const takeScreen = () => {
-    if (asked || !matchMedia('(pointer: coarse)').matches || params.get('fullscreen') === '0') return;
-    asked = true;
+    if (screenTaken || !matchMedia('(pointer: coarse)').matches || params.get('fullscreen') === '0') return;
     const root = document.documentElement;
     if (!root.requestFullscreen || document.fullscreenElement) return;
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
     root.requestFullscreen({ navigationUI: 'hide' }).then(() => {
+      screenTaken = true;
       // 'any' keeps turning the phone free (portrait and landscape layouts) while the screen is the game's.
       if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('any');
     }).catch(() => {});
   };
-  canvas.addEventListener('touchend', takeScreen, { passive: true });
+  canvas.addEventListener('touchend', () => requestAnimationFrame(() => requestAnimationFrame(takeScreen)),
+                          { passive: true });
   // No double-tap zoom and no long-press menu anywhere on the page.
   document.addEventListener('dblclick', (e) => e.preventDefault(), { passive: false });
   document.addEventListener('gesturestart', (e) => e.preventDefault(), { passive: false });
