@@ -223,6 +223,22 @@ class WebGameTest(unittest.TestCase):
         p.wait_rect("buttonQuickMatch")
         self.assertIsNotNone(p.rect("lockTournament"))
 
+    def test_a_share_copies_its_text_to_the_clipboard(self):
+        p = self.page
+        p.send("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"],
+               origin=self.server.base.rstrip("/"))
+        p.open(address(self.server, "--scene", "Services_Showcase"))
+        p.wait(lambda s: s["scene"] == "Services_Showcase" and s["frames"] > 2, "the services page")
+        self.close_ad_if_shown(2)
+        p.tap("buttonShareG")
+        deadline = time.monotonic() + 20
+        while not p.eval("Module.soccerLastCopied || ''"):
+            self.assertLess(time.monotonic(), deadline, "nothing was copied")
+            time.sleep(0.1)
+        copied = p.eval("Module.soccerLastCopied")
+        self.assertIn("http", copied)
+        self.assertEqual(p.eval("navigator.clipboard.readText()"), copied)
+
     def test_a_swipe_of_touch_events_scores_in_the_mini_game(self):
         p = self.page
         p.open(address(self.server, "--scene", "FootballMini"))
