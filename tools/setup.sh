@@ -37,7 +37,7 @@ if ((${#missing[@]} == 0 && need_src == 0)); then
 fi
 
 if [[ $(id -u) -eq 0 ]]; then
-  echo "Installing: ${missing[*]}"
+  ((${#missing[@]} == 0)) || echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   if ((need_src)); then
     uris=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
