@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/DisplayFrames.h"
 #include "app/MatchPitch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -30,10 +31,6 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   config.vsync = options.vsync;
   config.sound = options.sound;
   config.pitch = MatchPitch();
-  // Measured frames that cannot keep up run at most this many steps (a tenth of a second of game): the game
-  // slows down for a moment instead of each frame taking longer than the last.
-  constexpr int kMeasuredStepCap = 6;
-  const bool measured = !(options.frameTime > 0) && !options.fixedStep;
   eng::DesktopFrontend frontend;
   std::string error;
   if (!frontend.Open(config, error)) {
@@ -42,13 +39,12 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   }
   std::unique_ptr<eng::Runtime> runtime = makeRuntime();
   frontend.Attach(*runtime);
-  if (measured) runtime->SetMaxStepsPerFrame(kMeasuredStepCap);
   runtime->LoadScene(scene);
+  DisplayFrames display(options, *runtime, frontend.Seconds());
 
   std::vector<ScreenshotRequest> shots = options.screenshots;
   int f12Count = 0;
-  double last = frontend.Seconds();
-  const double start = last;
+  const double start = frontend.Seconds();
   double drawing = 0;
   std::uint64_t frames = 0;
   std::uint64_t drawCalls = 0;
@@ -56,12 +52,7 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   int status = 0;
   while (!frontend.quitRequested() && !eng::Application::quitRequested()) {
     frontend.PumpEvents(*runtime);
-    const double now = frontend.Seconds();
-    // The frame as measured: the runtime clamps a stall and runs the whole steps it holds, keeping the rest.
-    const float dt = !measured ? (options.frameTime > 0 ? options.frameTime : 1.0f / 60.0f)
-                               : static_cast<float>(now - last);
-    last = now;
-    runtime->Frame(dt);
+    display.Run(frontend.Seconds());
     ++frames;
     const double drawStart = frontend.Seconds();
     frontend.Render(*runtime);

@@ -1,5 +1,6 @@
-// The browser's frame loop. The page's animation frames call Frame; the measured frame time goes to the runtime,
-// which clamps a stall (a tab brought back) and runs a long frame as several short steps, as on the desktop.
+// The browser's frame loop. The page's animation frames call Frame, which runs them on the runtime as the
+// desktop loop does (DisplayFrames): the game's 1/60 s steps whatever the display rate, a stall (a tab brought
+// back) clamped, a frame that cannot keep up capped in steps.
 // After a frame that committed profile writes, the data folder is written back to the page's persisted storage
 // (one write-back at a time; writes made meanwhile go in the next one), so progress survives a reload and a
 // closed tab. The page reads a small state record through soccer_state for its tests and its load timing.
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <map>
 
+#include "app/DisplayFrames.h"
 #include "app/MatchPitch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -29,7 +31,7 @@ struct WebGame {
   AppOptions options;
   eng::WebFrontend frontend;
   std::unique_ptr<eng::Runtime> runtime;
-  double last = 0;
+  std::unique_ptr<DisplayFrames> display;
   std::uint64_t frames = 0;
   std::uint64_t syncedCommits = 0;  // profile commits already written back
   bool syncing = false;
@@ -60,10 +62,7 @@ void Frame(void*) {
   WebGame& g = *g_game;
   g.frontend.PumpEvents(*g.runtime);
   const double now = g.frontend.Seconds();
-  const float dt = g.options.frameTime > 0 ? g.options.frameTime
-                   : g.options.fixedStep ? 1.0f / 60.0f : static_cast<float>(now - g.last);
-  g.last = now;
-  g.runtime->Frame(dt);
+  g.display->Run(now);
   g.frontend.Render(*g.runtime);
   ++g.frames;
   if (g.firstFrameMs.try_emplace(g.runtime->activeScene(), now * 1000.0).second)
@@ -193,8 +192,8 @@ int RunWeb(const AppOptions& options, const std::string& scene,
   g.runtime = makeRuntime();
   g.frontend.Attach(*g.runtime);
   g.runtime->LoadScene(scene);
+  g.display = std::make_unique<DisplayFrames>(options, *g.runtime, g.frontend.Seconds());
   g.syncedCommits = eng::PlayerPrefs::Commits();
-  g.last = g.frontend.Seconds();
   emscripten_set_main_loop_arg(&Frame, nullptr, 0, false);
   return 0;
 }

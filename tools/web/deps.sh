@@ -54,10 +54,16 @@ if [[ ! -f "$prefix/lib/libpugixml.a" ]]; then
   cp "$p/src/pugixml.hpp" "$p/src/pugiconfig.hpp" "$prefix/include/"
 fi
 
-if [[ ! -f "$prefix/lib/libstb.a" ]]; then
-  # Debian builds the stb implementations into its libstb; here they are one object of the same headers.
-  printf '#define STB_IMAGE_IMPLEMENTATION\n#include "stb_image.h"\n#define STB_TRUETYPE_IMPLEMENTATION\n#include "stb_truetype.h"\n' >"$dir/stb.c"
+# Debian builds the stb implementations into its libstb; here they are one object of the same headers, built
+# again whenever the list of them changes (a folder kept from before has an older list).
+stb_source=""
+for part in image:IMAGE image_resize:IMAGE_RESIZE truetype:TRUETYPE; do
+  stb_source+="#define STB_${part#*:}_IMPLEMENTATION"$'\n'"#include \"stb_${part%%:*}.h\""$'\n'
+done
+if [[ ! -f "$prefix/lib/libstb.a" || "$(cat "$dir/stb.c" 2>/dev/null)"$'\n' != "$stb_source" ]]; then
+  printf '%s' "$stb_source" >"$dir/stb.c"
   emcc -O2 -I/usr/include/stb -c "$dir/stb.c" -o "$dir/stb.o"
+  rm -f "$prefix/lib/libstb.a"
   emar rcs "$prefix/lib/libstb.a" "$dir/stb.o"
 fi
 
