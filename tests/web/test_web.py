@@ -246,7 +246,8 @@ class WebGameTest(unittest.TestCase):
         level = self.pref_int("Level")
         p.tap("buttonTargetPageOk")
         p.wait_gone("buttonTargetPageOk")
-        time.sleep(1.0)
+        # A drag counts only once the ball waits on its spot, which the swipe hint shows.
+        p.wait_rect("helpDraw")
         # From the ball out past the right post and curling in, as a finger draws it.
         legs = [p.eval("soccerWorldToScreen(%g, %g, %g)" % w) for w in ((0, 0, 1), (4.5, 0, 10), (0.5, 0, 21))]
         path = [legs[0]]
