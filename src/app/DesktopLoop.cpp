@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "match/PitchLayout.h"
+#include "app/DisplayFrames.h"
+#include "app/MatchPitch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/device/Application.h"
@@ -21,24 +22,6 @@
 
 bool DesktopAvailable(std::string& why) { return eng::DesktopFrontend::DisplayAvailable(why); }
 
-namespace {
-
-eng::gl::PitchMarkings MatchPitch() {
-  eng::gl::PitchMarkings m;
-  m.halfLength = PitchLayout::kHalfLength;
-  m.halfWidth = PitchLayout::kHalfWidth;
-  m.penaltyDepth = PitchLayout::kPenaltyAreaDepth;
-  m.penaltyHalfWidth = PitchLayout::kPenaltyAreaHalfWidth;
-  // The goal area reaches 5.5 m out and past each post by 5.5 m on a full-size pitch; kept in proportion here.
-  m.goalAreaDepth = PitchLayout::kPenaltyAreaDepth * 0.34f;
-  m.goalAreaHalfWidth = PitchLayout::kGoalHalfWidth + PitchLayout::kPenaltyAreaDepth * 0.34f;
-  m.penaltySpot = PitchLayout::kPenaltyAreaDepth * 0.66f;
-  m.centreRadius = 9.15f;  // the full-size circle, as the scene's centre disc has it
-  return m;
-}
-
-}  // namespace
-
 int RunDesktop(const AppOptions& options, const std::string& scene, const std::string& dataDir,
                const std::function<std::unique_ptr<eng::Runtime>()>& makeRuntime) {
   eng::DesktopConfig config;
@@ -48,10 +31,6 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   config.vsync = options.vsync;
   config.sound = options.sound;
   config.pitch = MatchPitch();
-  // Measured frames that cannot keep up run at most this many steps (a tenth of a second of game): the game
-  // slows down for a moment instead of each frame taking longer than the last.
-  constexpr int kMeasuredStepCap = 6;
-  const bool measured = !(options.frameTime > 0) && !options.fixedStep;
   eng::DesktopFrontend frontend;
   std::string error;
   if (!frontend.Open(config, error)) {
@@ -60,13 +39,12 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   }
   std::unique_ptr<eng::Runtime> runtime = makeRuntime();
   frontend.Attach(*runtime);
-  if (measured) runtime->SetMaxStepsPerFrame(kMeasuredStepCap);
   runtime->LoadScene(scene);
+  DisplayFrames display(options, *runtime, frontend.Seconds());
 
   std::vector<ScreenshotRequest> shots = options.screenshots;
   int f12Count = 0;
-  double last = frontend.Seconds();
-  const double start = last;
+  const double start = frontend.Seconds();
   double drawing = 0;
   std::uint64_t frames = 0;
   std::uint64_t drawCalls = 0;
@@ -74,12 +52,7 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   int status = 0;
   while (!frontend.quitRequested() && !eng::Application::quitRequested()) {
     frontend.PumpEvents(*runtime);
-    const double now = frontend.Seconds();
-    // The frame as measured: the runtime clamps a stall and runs the whole steps it holds, keeping the rest.
-    const float dt = !measured ? (options.frameTime > 0 ? options.frameTime : 1.0f / 60.0f)
-                               : static_cast<float>(now - last);
-    last = now;
-    runtime->Frame(dt);
+    display.Run(frontend.Seconds());
     ++frames;
     const double drawStart = frontend.Seconds();
     frontend.Render(*runtime);

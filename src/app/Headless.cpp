@@ -3,6 +3,7 @@
 // keeps a scene that never ends (a menu, a broken match) from spinning for ever.
 #include "app/Headless.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -22,6 +23,7 @@ int RunHeadless(const AppOptions& options, eng::Runtime& runtime) {
   const double limit = summary ? kMatchCap : options.exitAfter;
   InGameState_Script::finalResult.clear();
   std::uint64_t frames = 0;
+  const auto start = std::chrono::steady_clock::now();
   while (runtime.time().unscaledTime < limit) {
     runtime.Frame(options.frameTime > 0 ? options.frameTime : kFrame);
     ++frames;
@@ -29,6 +31,12 @@ int RunHeadless(const AppOptions& options, eng::Runtime& runtime) {
     if (eng::Application::quitRequested()) break;
   }
   const double seconds = runtime.time().unscaledTime;
+  if (options.stats && frames > 0) {
+    // The same frames on any build (the seed and the frame time fix them): the mean is comparable across them.
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("stats: %llu headless frames in %.3f s: %.4f ms per frame\n", static_cast<unsigned long long>(frames),
+                wall, 1000.0 * wall / static_cast<double>(frames));
+  }
   InGameState_Script* director = InGameState_Script::instance.get();
   if (!director) {
     std::printf("%s: ran %llu frames (%.1f s) headless\n", runtime.activeScene().c_str(),

@@ -9,6 +9,7 @@
 #include "app/DevScene.h"
 #include "app/Headless.h"
 #include "app/Options.h"
+#include "app/WebLoop.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Log.h"
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
   RegisterAllScenes();
   RegisterShowcaseScene();
   std::string why;
-  const bool windowed = !options.headless && DesktopAvailable(why);
+  const bool windowed = !options.headless && (WebAvailable() || DesktopAvailable(why));
   const std::string scene = options.scene.empty() ? DefaultScene(windowed) : options.scene;
   if (!eng::Runtime::HasScene(scene)) {
     std::fprintf(stderr, "soccer: no scene named '%s'\n", scene.c_str());
@@ -236,6 +237,9 @@ int main(int argc, char** argv) {
     auto runtime = makeRuntime();
     runtime->LoadScene(scene);
     status = RunHeadless(options, *runtime);
+  } else if (WebAvailable()) {
+    // The page drives the frames from here on; the profile stays open for them.
+    return RunWeb(options, scene, makeRuntime);
   } else {
     status = RunDesktop(options, scene, dataDir, makeRuntime);
   }

@@ -163,9 +163,9 @@ void Menu::ButtonContinueAs(const std::string& countryName) {
 eng::Routine Menu::GameLoading() {
   OrvoBridge::ShowBanner();
   Show(backButton, false);
-  co_await eng::WaitForSeconds(0.5f);
+  co_await eng::WaitForSeconds{0.5f};
   Show(loadingPage, true);
-  co_await eng::WaitForSeconds(3.0f);
+  co_await eng::WaitForSeconds{3.0f};
   runtime().LoadScene("Football_Match");
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ControlBindings.h"
+#include "app/DisplayFrames.h"
 #include "app/Options.h"
 #include "scenes/BackKey.h"
 #include "scenes/BootScene.h"
@@ -95,6 +96,36 @@ TEST(AppOptions, RefusesWhatItCannotUse) {
     EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
   }
   EXPECT_NE(UsageText("soccer").find("--screenshot T:PATH"), std::string::npos);
+}
+
+// The window loops' display frames: the steps each runs for the clock readings it is given, after one at 0.
+TEST(DisplayFrames, MeasuredOrFixedFramesRunTheGameStepsTheyHold) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<double> clock;  // the loop's clock at each display frame
+    std::vector<int> steps;     // the steps each runs
+  };
+  const Case cases[] = {
+      // Measured: a 144 Hz display steps on some frames only, keeping the rest; a 30 Hz one runs two a frame.
+      {{}, {1 / 144.0, 2 / 144.0, 3 / 144.0, 4 / 144.0, 5 / 144.0}, {0, 0, 1, 0, 1}},
+      {{}, {1 / 30.0, 2 / 30.0}, {2, 2}},
+      // A stall is clamped and a frame that cannot keep up capped, its debt dropped rather than paid later.
+      {{}, {5.0, 5.0 + 1 / 60.0}, {DisplayFrames::kMeasuredStepCap, 1}},
+      // Fixed frames ignore the clock.
+      {{"--fixed-step"}, {5.0, 5.0, 9.0}, {1, 1, 1}},
+      {{"--display-hz", "30"}, {0.0, 0.001}, {2, 2}},
+      // Fixed frames are never capped as measured ones are: their time is the game's, not the wall's.
+      {{"--frame-time", "0.2"}, {0.0}, {12}},
+  };
+  for (const Case& c : cases) {
+    const OptionsResult parsed = Parse(c.args);
+    ASSERT_EQ(parsed.error, "");
+    eng::Runtime runtime;
+    DisplayFrames display(parsed.options, runtime, 0.0);
+    std::vector<int> steps;
+    for (double now : c.clock) steps.push_back(display.Run(now));
+    EXPECT_EQ(steps, c.steps) << (c.args.empty() ? "measured" : c.args[0]) << " " << c.clock.back();
+  }
 }
 
 TEST(AppOptions, ADirectoryOrSettingLeftOutOrEmptyIsAUsageError) {

@@ -8,10 +8,10 @@
 
 #include "platform/render/Mesh.h"
 #include "platform/desktop/Desktop.h"
-#include "platform/desktop/FigurePose.h"
-#include "platform/desktop/Font.h"
-#include "platform/desktop/Shapes.h"
-#include "platform/desktop/Textures.h"
+#include "platform/gl/FigurePose.h"
+#include "platform/gl/Font.h"
+#include "platform/gl/Shapes.h"
+#include "platform/gl/Textures.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The stand-in web server.
 #include "app/server/StandInServer.h"
+#include "app/server/SiteFiles.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -227,7 +228,34 @@ struct Server::Impl {
     http.Post(awayPath, away);
   }
 
+  std::map<std::string, SiteFile> site;
+
+  void SiteRoutes() {
+    if (site.empty()) return;
+    http.Get(R"(/([A-Za-z0-9._-]*))", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests;
+      const std::string name = req.matches[1].str().empty() ? "index.html" : req.matches[1].str();
+      const auto it = site.find(name);
+      if (it == site.end()) {
+        res.status = 404;
+        res.set_content("Not Found", "text/plain");
+        return;
+      }
+      const SiteFile& f = it->second;
+      // A new build must reach the next reload: the browser asks again every time.
+      res.set_header("Cache-Control", "no-cache");
+      res.set_header("Vary", "Accept-Encoding");
+      if (!f.gzipped.empty() && req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(f.gzipped, f.type);
+      } else {
+        res.set_content(f.body, f.type);
+      }
+    });
+  }
+
   void Routes() {
+    SiteRoutes();
     Redirects();
     const std::string prefix = R"(/(?:(slow|garbage|huge|error|hugepicture|png4096|png2048)/)?orvo/)";
     http.Post(prefix + R"(getgamesettings\.php)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -301,6 +329,7 @@ Server::~Server() { Stop(); }
 
 bool Server::Start(const ServerConfig& config, std::string& error) {
   if (!impl_->Load(config.dataDir, error)) return false;
+  if (!config.siteDir.empty() && !LoadSite(config.siteDir, impl_->site, error)) return false;
   impl_->Routes();
   impl_->host = config.host;
   impl_->port = config.port == 0 ? impl_->http.bind_to_any_port(config.host)

@@ -10,7 +10,7 @@
 //   /redirect/N/...  redirects N times (to /redirect/N-1/..., the last one to /...)
 //   /redirectaway/... redirects to a file:// address, which a client must refuse
 // Normal addresses: /orvo/getgamesettings.php, /orvo/getmoregames.php, /orvo/images/<folder>/<id>.jpg,
-// /orvo/privacy-policy.html, /orvo/terms-of-use.html.
+// /orvo/privacy-policy.html, /orvo/terms-of-use.html; and with a site folder, / and /<file> of the web build.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,9 @@ struct ServerConfig {
   std::string host = "127.0.0.1";
   /// 0 picks a free port.
   int port = 0;
+  /// When set, the web build's folder (page, script, module, packed assets), answered at "/" with the MIME
+  /// types browsers insist on and gzip for clients that accept it.
+  std::string siteDir = {};
 };
 
 class Server {

@@ -1,4 +1,5 @@
-// The stand-in web server program: `orvo_server --data tools/server [--port N] [--port-file FILE]`.
+// The stand-in web server program: `orvo_server --data tools/server [--port N] [--port-file FILE] [--site DIR]`
+// (--site: the web build's folder, answered at /).
 // Port 0 (the default) picks a free one; the port is printed and written to the port file. Ends on SIGINT/SIGTERM.
 #include <csignal>
 #include <cstdio>
@@ -24,8 +25,9 @@ int main(int argc, char** argv) {
     else if (a == "--port") config.port = std::atoi(next().c_str());
     else if (a == "--host") config.host = next();
     else if (a == "--port-file") portFile = next();
+    else if (a == "--site") config.siteDir = next();
     else {
-      std::fprintf(stderr, "usage: orvo_server --data DIR [--port N] [--host 127.0.0.1] [--port-file FILE]\n");
+      std::fprintf(stderr, "usage: orvo_server --data DIR [--port N] [--host 127.0.0.1] [--port-file FILE] [--site DIR]\n");
       return 2;
     }
   }

@@ -39,7 +39,10 @@ class SdkThread {
     std::function<void()> fn;
   };
   void Run();
-  bool HasDueJob() const;  // with mutex_ held
+  bool HasDueJob() const;   // with mutex_ held
+  Job TakeNextDueJob();     // with mutex_ held and a job due
+  void RunJob(Job& job);    // without mutex_
+  bool RunNextDueJob();     // takes mutex_; false when nothing is due
 
   std::atomic<int> failures_{0};
   mutable std::mutex mutex_;

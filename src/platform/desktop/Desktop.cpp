@@ -18,18 +18,16 @@
 #include "platform/device/Haptics.h"
 #include "platform/device/NativeShare.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/TouchPointers.h"
 #include "platform/device/Screen.h"
-#include "platform/desktop/CanvasRenderer.h"
-#include "platform/desktop/Font.h"
-#include "platform/desktop/Gl.h"
-#include "platform/desktop/SceneRenderer.h"
+#include "platform/gl/CanvasRenderer.h"
+#include "platform/gl/Font.h"
+#include "platform/gl/Gl.h"
+#include "platform/gl/SceneRenderer.h"
 #include "platform/desktop/SdlAudio.h"
 
 namespace eng {
 namespace {
-
-constexpr int kFirstFingerPointer = 2;
-constexpr int kFingerPointers = 4;      // pointers 2..5
 
 std::optional<Key> KeyOf(SDL_Scancode s) {
   switch (s) {
@@ -113,8 +111,7 @@ struct DesktopFrontend::Impl {
   std::unique_ptr<gl::SceneRenderer> scene;
   std::unique_ptr<gl::CanvasRenderer> canvas;
   std::vector<SDL_GameController*> pads;
-  SDL_FingerID fingers[kFingerPointers] = {};
-  bool fingerUsed[kFingerPointers] = {};
+  TouchPointers fingers;
   std::vector<unsigned char> readback;
   std::vector<GLenum> glErrors;  // kinds already reported
   int drawCalls = 0;            // of the last frame
@@ -132,24 +129,6 @@ struct DesktopFrontend::Impl {
     int dw = 1, dh = 1;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     Screen::SetSize(dw, dh);
-  }
-
-  int FingerPointer(SDL_FingerID id, bool allocate) {
-    for (int i = 0; i < kFingerPointers; ++i)
-      if (fingerUsed[i] && fingers[i] == id) return kFirstFingerPointer + i;
-    if (!allocate) return -1;
-    for (int i = 0; i < kFingerPointers; ++i)
-      if (!fingerUsed[i]) {
-        fingerUsed[i] = true;
-        fingers[i] = id;
-        return kFirstFingerPointer + i;
-      }
-    return -1;
-  }
-
-  void ReleaseFinger(int pointer) {
-    const int i = pointer - kFirstFingerPointer;
-    if (i >= 0 && i < kFingerPointers) fingerUsed[i] = false;
   }
 
   void OpenPad(int index) {
@@ -375,13 +354,13 @@ void DesktopFrontend::PumpEvents(Runtime& runtime) {
         int dw = 1, dh = 1;
         SDL_GL_GetDrawableSize(im.window, &dw, &dh);
         const glm::vec2 at{e.tfinger.x * static_cast<float>(dw), (1.0f - e.tfinger.y) * static_cast<float>(dh)};
-        const int id = im.FingerPointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        const int id = im.fingers.Pointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
         if (id < 0) break;
         if (e.type == SDL_FINGERDOWN) input.PushPointer(id, at, true);
         else if (e.type == SDL_FINGERMOTION) input.PushPointerMove(id, at);
         else {
           input.PushPointer(id, at, false);
-          im.ReleaseFinger(id);
+          im.fingers.Release(id);
         }
         break;
       }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/input/InputTypes.h"
-#include "platform/desktop/Textures.h"
+#include "platform/gl/Textures.h"
 
 namespace eng {
 

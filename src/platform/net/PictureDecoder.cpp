@@ -1,4 +1,4 @@
-// The picture decoder's worker and the hand-over of its results.
+// The picture decoder's worker (or its main-thread stand-in) and the hand-over of its results.
 #include "platform/net/PictureDecoder.h"
 
 #include <algorithm>
@@ -8,7 +8,19 @@
 
 namespace eng {
 
-PictureDecoder::PictureDecoder(Runtime& runtime) : System(runtime) {}
+namespace {
+#ifdef __EMSCRIPTEN__
+constexpr bool kWorkerThread = false;  // built without threads: a std::thread could not start
+#else
+constexpr bool kWorkerThread = true;
+#endif
+}  // namespace
+
+PictureDecoder::PictureDecoder(Runtime& runtime) : System(runtime), onWorker_(kWorkerThread) {}
+
+void PictureDecoder::DecodeOnMainThread() {
+  if (!worker_.joinable()) onWorker_ = false;
+}
 
 PictureDecoder::~PictureDecoder() {
   {
@@ -44,6 +56,7 @@ void PictureDecoder::Start(const std::shared_ptr<PictureJob>& job) {
     std::lock_guard lock(mutex_);
     queue_.push_back(job);
   }
+  if (!onWorker_) return;
   if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
   wake_.notify_one();
 }
@@ -53,19 +66,28 @@ void PictureDecoder::Work() {
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
-    std::shared_ptr<PictureJob> job = std::move(queue_.front());
-    queue_.pop_front();
-    lock.unlock();
-    // Only this thread touches the job's bytes and result until it counts as ready.
-    std::string error;
-    std::shared_ptr<Texture2D> texture = DecodePicture(job->bytes_, error, job->limits_);
-    std::vector<std::uint8_t>().swap(job->bytes_);
-    lock.lock();
-    job->decoded_ = std::move(texture);
-    job->decodeError_ = std::move(error);
-    ++ready_;
+    DecodeFirst(lock);
     finished_.notify_all();
   }
+}
+
+void PictureDecoder::DecodeNext() {
+  std::unique_lock lock(mutex_);
+  if (!queue_.empty()) DecodeFirst(lock);
+}
+
+void PictureDecoder::DecodeFirst(std::unique_lock<std::mutex>& lock) {
+  std::shared_ptr<PictureJob> job = std::move(queue_.front());
+  queue_.pop_front();
+  lock.unlock();
+  // Only this thread touches the job's bytes and result until it counts as ready.
+  std::string error;
+  std::shared_ptr<Texture2D> texture = DecodePicture(job->bytes_, error, job->limits_);
+  std::vector<std::uint8_t>().swap(job->bytes_);
+  lock.lock();
+  job->decoded_ = std::move(texture);
+  job->decodeError_ = std::move(error);
+  ++ready_;
 }
 
 void PictureDecoder::HandOver() {
@@ -84,10 +106,21 @@ void PictureDecoder::HandOver() {
   ready_ -= n;
 }
 
-void PictureDecoder::BeginFrame(float) { HandOver(); }
+void PictureDecoder::BeginFrame(float) {
+  if (!onWorker_ && !decodedThisFrame_ && !jobs_.empty()) {
+    DecodeNext();
+    decodedThisFrame_ = true;
+  }
+  HandOver();
+}
 
 void PictureDecoder::WaitForActivity(int maxMs) {
   if (jobs_.empty()) return;
+  if (!onWorker_) {
+    DecodeNext();  // nothing else would finish a job meanwhile
+    HandOver();
+    return;
+  }
   {
     std::unique_lock lock(mutex_);
     finished_.wait_for(lock, std::chrono::milliseconds(std::max(0, maxMs)), [&] { return ready_ > 0; });

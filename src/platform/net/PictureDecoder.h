@@ -1,6 +1,8 @@
 // Downloaded pictures decoded on one worker thread of the runtime, so a large picture never holds up a frame.
 // Jobs are started and read on the main thread; the worker touches only the bytes it was given and its result,
-// which the main thread takes over at the start of a frame, as web requests hand over their answers.
+// which the main thread takes over at the start of a frame, as web requests hand over their answers. A build
+// without threads (the browser's) decodes on the main thread instead, one picture at the start of a display
+// frame, so a batch of pictures spreads over frames rather than stalling one.
 #pragma once
 
 #include <condition_variable>
@@ -43,7 +45,7 @@ class PictureJob {
 };
 
 /// The runtime's picture decoder: one worker thread, started with the first job, stopped with the runtime
-/// (jobs not yet done then end as "Decoding aborted").
+/// (jobs not yet done then end as "Decoding aborted"); or, without threads, the main thread a picture a frame.
 class PictureDecoder final : public System {
  public:
   explicit PictureDecoder(Runtime& runtime);
@@ -53,8 +55,12 @@ class PictureDecoder final : public System {
   static std::shared_ptr<PictureJob> Decode(std::vector<std::uint8_t> bytes, const PictureLimits& limits);
   /// Queues a job on this decoder.
   void Start(const std::shared_ptr<PictureJob>& job);
-  /// Hands the finished jobs over to the main thread.
+  /// Decodes on the main thread from now on, one picture at the start of each display frame, as a build without
+  /// threads always does (tests run that path with it). Only before the first job: the worker keeps its own.
+  void DecodeOnMainThread();
+  /// Hands the finished jobs over to the main thread (decoding one first when that is where they decode).
   void BeginFrame(float unscaledDt) override;
+  void Render() override { decodedThisFrame_ = false; }
   /// Jobs not yet handed over.
   int running() const { return static_cast<int>(jobs_.size()); }
   /// Waits up to maxMs for the worker to finish a job, then hands the finished ones over. For tests and tools that
@@ -63,6 +69,10 @@ class PictureDecoder final : public System {
 
  private:
   void Work();
+  /// Main-thread decoding: the oldest waiting job, if any, marked ready for the hand-over.
+  void DecodeNext();
+  /// Decodes the oldest waiting job with the lock let go meanwhile (held on entry and on return).
+  void DecodeFirst(std::unique_lock<std::mutex>& lock);
   void HandOver();
   std::vector<std::shared_ptr<PictureJob>> jobs_;  // main thread: every job not yet handed over
   std::mutex mutex_;
@@ -71,6 +81,8 @@ class PictureDecoder final : public System {
   std::size_t ready_ = 0;                           // under mutex_: jobs the worker has finished
   bool stopping_ = false;                           // under mutex_
   std::thread worker_;
+  bool onWorker_;                                   // false: DecodeNext on the main thread instead
+  bool decodedThisFrame_ = false;                   // main-thread decoding: a picture already this display frame
 };
 
 /// The routine wait for a picture job; like a web request it also resumes while the game is paused.

@@ -1,7 +1,9 @@
-// Web requests over libcurl's multi interface.
+// Web requests over libcurl's multi interface (the browser build runs them through fetch: platform/web/WebFetch.cpp).
 #include "platform/net/WebRequest.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -14,12 +16,18 @@
 namespace eng {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+void GlobalInit() {}
+#else
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+#endif
 
-std::string StatusLine(long code) {
+}  // namespace
+
+std::string HttpStatusLine(long code) {
   const char* reason = "";
   switch (code) {
     case 400: reason = " Bad Request"; break;
@@ -38,6 +46,8 @@ std::string StatusLine(long code) {
   return "HTTP/1.1 " + std::to_string(code) + reason;
 }
 
+#ifndef __EMSCRIPTEN__
+namespace {
 std::string ErrorText(CURLcode code) {
   switch (code) {
     case CURLE_COULDNT_CONNECT: return "Cannot connect to destination host";
@@ -52,8 +62,8 @@ std::string ErrorText(CURLcode code) {
     default: return std::string("Request failed: ") + curl_easy_strerror(code);
   }
 }
-
 }  // namespace
+#endif
 
 struct WebRequestAccess {
   static bool Write(WebRequest& r, const char* data, size_t n) {
@@ -67,12 +77,14 @@ struct WebRequestAccess {
   }
 };
 
+#ifndef __EMSCRIPTEN__
 namespace {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   const size_t n = size * count;
   return WebRequestAccess::Write(*static_cast<WebRequest*>(user), data, n) ? n : 0;
 }
 }  // namespace
+#endif
 
 WebLimits WebLimits::FromSettings() {
   WebLimits l;
@@ -102,6 +114,12 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::vector<std::p
   r->post_ = true;
   r->limits_ = limits;
   for (const auto& [key, value] : form) {
+#ifdef __EMSCRIPTEN__
+    // The same escaping as curl's: everything but letters, digits and "-._~".
+    if (!r->postBody_.empty()) r->postBody_ += '&';
+    r->postBody_ += EncodePathSegment(key) + '=' + EncodePathSegment(value);
+    continue;
+#else
     char* k = curl_easy_escape(nullptr, key.data(), static_cast<int>(key.size()));
     char* v = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
     if (!r->postBody_.empty()) r->postBody_ += '&';
@@ -110,6 +128,7 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::vector<std::p
     r->postBody_ += v ? v : "";
     curl_free(k);
     curl_free(v);
+#endif
   }
   return StartOnCurrent(std::move(r));
 }
@@ -131,6 +150,7 @@ void WebClient::FailAtOnce(WebRequest& r, std::string error) {
   r.error_ = std::move(error);
 }
 
+#ifndef __EMSCRIPTEN__
 WebClient::WebClient(Runtime& runtime) : System(runtime) {
   GlobalInit();
   multi_ = curl_multi_init();
@@ -223,7 +243,7 @@ void WebClient::Finish(const std::shared_ptr<WebRequest>& r, int curlCode) {
     r->error_ = ErrorText(code);
   } else if (status >= 400) {
     r->result_ = WebResult::ProtocolError;
-    r->error_ = StatusLine(status);
+    r->error_ = HttpStatusLine(status);
   } else {
     r->result_ = WebResult::Success;
   }
@@ -237,6 +257,7 @@ void WebClient::WaitForActivity(int maxMs) {
   curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, std::max(0, maxMs), &fds);
   Pump();
 }
+#endif
 
 std::string PercentEncode(std::string_view text) {
   static const char* hex = "0123456789ABCDEF";

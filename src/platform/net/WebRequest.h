@@ -103,6 +103,8 @@ std::string PercentEncode(std::string_view text);
 /// Percent-encodes one path segment (everything but letters, digits and "-._~"), so an identifier taken from a
 /// server answer cannot add folders, queries or fragments to an address.
 std::string EncodePathSegment(std::string_view segment);
+/// The status line a failed answer reports, such as "HTTP/1.1 404 Not Found".
+std::string HttpStatusLine(long code);
 /// True for an absolute http:// or https:// address with a host.
 bool IsWebAddress(std::string_view url);
 

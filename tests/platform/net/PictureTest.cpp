@@ -1,9 +1,11 @@
 // Picture decoding and its limits, on pictures drawn by the stand-in server's generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/server/StandInServer.h"
 #include "platform/core/Runtime.h"
@@ -103,6 +105,35 @@ TEST(PictureDecoder, PicturesDecodeOffTheFrameAndAreHandedOverAtTheStartOfOne) {
   auto orphan = eng::PictureDecoder::Decode({1, 2, 3}, limits);
   EXPECT_TRUE(orphan->isDone());
   EXPECT_FALSE(orphan->texture());
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+TEST(PictureDecoder, WithoutAWorkerPicturesDecodeOnePerDisplayFrameUnderTheSameLimits) {
+  eng::LogCapture log;
+  eng::Runtime runtime;
+  auto& decoder = runtime.Get<eng::PictureDecoder>();
+  decoder.DecodeOnMainThread();
+  eng::PictureLimits limits;
+  limits.fitWidth = limits.fitHeight = 32;
+  const std::vector<std::shared_ptr<eng::PictureJob>> jobs = {
+      eng::PictureDecoder::Decode(Bytes(standin::DrawPicture("icons/a", 64, 64)), limits),
+      eng::PictureDecoder::Decode(Bytes(standin::PictureHeaderOnly(5000, 5000)), limits),
+      eng::PictureDecoder::Decode(Bytes(standin::DrawPicture("icons/c", 64, 64)), limits)};
+  for (const auto& job : jobs) EXPECT_FALSE(job->isDone()) << "never decoded where it was asked for";
+  // A long display frame runs several steps but still decodes a single picture.
+  for (const float frame : {1.0f / 60.0f, 4.0f / 60.0f, 1.0f / 60.0f}) {
+    const auto before = std::count_if(jobs.begin(), jobs.end(), [](const auto& j) { return j->isDone(); });
+    runtime.Frame(frame);
+    const auto after = std::count_if(jobs.begin(), jobs.end(), [](const auto& j) { return j->isDone(); });
+    EXPECT_EQ(after, before + 1) << frame;
+  }
+  EXPECT_EQ(decoder.running(), 0);
+  for (int i : {0, 2}) {
+    ASSERT_TRUE(jobs[i]->texture()) << jobs[i]->error();
+    EXPECT_EQ(jobs[i]->texture()->width(), 32);
+  }
+  EXPECT_FALSE(jobs[1]->texture());
+  EXPECT_NE(jobs[1]->error().find("5000 x 5000 pixels exceeds 4096 x 4096"), std::string::npos) << jobs[1]->error();
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 }
 

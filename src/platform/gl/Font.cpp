@@ -1,6 +1,6 @@
 // stb_truetype baking and text layout. Latin-1 covers the catalogue's country and player names; anything
 // else is drawn as '?', so no text ever disappears silently.
-#include "platform/desktop/Font.h"
+#include "platform/gl/Font.h"
 
 #include <stb/stb_truetype.h>
 

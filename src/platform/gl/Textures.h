@@ -1,4 +1,4 @@
-// Textures the desktop renderer makes at start-up: the mown pitch with its markings, the two-tone ball
+// Textures the window frontends' renderer makes at start-up: the mown pitch with its markings, the two-tone ball
 // and the soft blob shadow. Pure pixel generation (rows from the bottom, RGBA8), testable without a context.
 #pragma once
 

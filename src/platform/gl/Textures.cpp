@@ -1,6 +1,6 @@
 // Procedural textures. The pitch is drawn by distance to its lines so any size stays crisp; the ball
 // patches sit on the twelve vertices of an icosahedron, which reads like a classic stitched ball when it spins.
-#include "platform/desktop/Textures.h"
+#include "platform/gl/Textures.h"
 
 #include <algorithm>
 #include <cmath>

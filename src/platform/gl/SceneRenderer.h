@@ -1,4 +1,4 @@
-// Private to the desktop frontend: draws the 3D scene (every visible eng::Renderer) from Camera::main()
+// Private to the window frontends (desktop and web): draws the 3D scene (every visible eng::Renderer) from Camera::main()
 // with one directional light and ambient, plus blob shadows and an optional sky. Parts that share a mesh,
 // a texture and a style are drawn as one instanced call. Needs a current GL 3.3 core context.
 #pragma once
@@ -13,9 +13,9 @@
 #include "platform/core/Color.h"
 #include "platform/core/Object.h"
 #include "platform/render/Mesh.h"
-#include "platform/desktop/FigurePose.h"
-#include "platform/desktop/Gl.h"
-#include "platform/desktop/Textures.h"
+#include "platform/gl/FigurePose.h"
+#include "platform/gl/Gl.h"
+#include "platform/gl/Textures.h"
 
 namespace eng {
 

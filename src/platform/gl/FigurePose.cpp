@@ -1,5 +1,5 @@
 // Procedural poses. Each move is a few sine curves over its clip; the values were tuned by eye on the pitch.
-#include "platform/desktop/FigurePose.h"
+#include "platform/gl/FigurePose.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-// Private to the desktop frontend: fonts baked with stb_truetype into coverage atlases, one per face and
+// Private to the window frontends (desktop and web): fonts baked with stb_truetype into coverage atlases, one per face and
 // pixel size, and the layout of UI texts into glyph quads (alignment, line breaks, word wrap).
 #pragma once
 

@@ -1,6 +1,6 @@
 // The 3D pass. Everything is drawn two-sided: the engine's view matrix mirrors its left-handed world into GL's
 // eye space, so winding-based culling would be fragile, and the nets must show from both sides anyway.
-#include "platform/desktop/SceneRenderer.h"
+#include "platform/gl/SceneRenderer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +15,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "platform/desktop/Shapes.h"
+#include "platform/gl/Shapes.h"
 #include "platform/ui/Texture.h"
 
 namespace eng::gl {

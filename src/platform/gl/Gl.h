@@ -1,14 +1,19 @@
-// Private to the desktop frontend: the OpenGL entry points (through libepoxy) and small helpers for
-// shader programs and vertex buffers. Only platform/desktop sources include this.
+// Private to the window frontends: the OpenGL entry points (libepoxy on the desktop, WebGL 2 through OpenGL ES 3.0
+// in the browser) and small helpers for shader programs and vertex buffers. Only platform/desktop and platform/web
+// sources include this.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/desktop/MeshData.h"
+#include "platform/gl/MeshData.h"
 
 namespace eng::gl {
 
@@ -17,8 +22,13 @@ std::uint64_t DrawCalls();
 /// Counts one draw call; called by the helpers next to each glDraw*.
 void CountDrawCall();
 
-/// Compiles and links a program from GLSL 330 core sources; throws std::runtime_error with the log on failure.
+/// Compiles and links a program from GLSL 330 core sources (given to OpenGL ES as GLSL 300 es with high float
+/// precision, see EsSource); throws std::runtime_error with the log on failure.
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, const char* label);
+
+/// The same shader source for an OpenGL ES 3.0 context: its "#version 330 core" line becomes "#version 300 es"
+/// followed by high default precisions. Sources without that first line come back as they are.
+std::string EsSource(const char* source);
 
 /// One copy of a mesh in an instanced draw.
 struct InstanceData {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/render/Mesh.h"
-#include "platform/desktop/MeshData.h"
+#include "platform/gl/MeshData.h"
 
 namespace eng::gl {
 

@@ -1,13 +1,20 @@
-// Shader building and buffer helpers for the desktop renderer.
-#include "platform/desktop/Gl.h"
+// Shader building and buffer helpers for the window frontends' renderers.
+#include "platform/gl/Gl.h"
 
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace eng::gl {
 namespace {
 
-GLuint Compile(GLenum type, const char* source, const char* label) {
+GLuint Compile(GLenum type, const char* desktopSource, const char* label) {
+#ifdef __EMSCRIPTEN__
+  const std::string es = EsSource(desktopSource);
+  const char* source = es.c_str();
+#else
+  const char* source = desktopSource;
+#endif
   GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
@@ -25,6 +32,14 @@ GLuint Compile(GLenum type, const char* source, const char* label) {
 std::uint64_t drawCalls = 0;
 
 }  // namespace
+
+std::string EsSource(const char* source) {
+  static constexpr std::string_view kCore = "#version 330 core\n";
+  const std::string_view text(source);
+  if (text.substr(0, kCore.size()) != kCore) return std::string(text);
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n" +
+         std::string(text.substr(kCore.size()));
+}
 
 std::uint64_t DrawCalls() { return drawCalls; }
 void CountDrawCall() { ++drawCalls; }

@@ -1,4 +1,4 @@
-// Private to the desktop frontend: draws the UI system's draw list (images, sprites with fill amounts, texts)
+// Private to the window frontends (desktop and web): draws the UI system's draw list (images, sprites with fill amounts, texts)
 // over the 3D view in screen pixels, batching quads per texture.
 #pragma once
 
@@ -7,8 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/desktop/Font.h"
-#include "platform/desktop/Gl.h"
+#include "platform/gl/Font.h"
+#include "platform/gl/Gl.h"
 
 namespace eng {
 

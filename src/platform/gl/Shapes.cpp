@@ -1,5 +1,5 @@
 // Unit meshes of the built-in shapes.
-#include "platform/desktop/Shapes.h"
+#include "platform/gl/Shapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-// Triangles as the desktop renderer uploads them: interleaved position, normal and texture coordinate.
+// Triangles as the window frontends' renderer uploads them: interleaved position, normal and texture coordinate.
 // Plain data with no GL types, so shape builders and their tests need no context.
 #pragma once
 

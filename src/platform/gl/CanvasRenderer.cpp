@@ -1,5 +1,5 @@
 // The UI pass: one dynamic vertex buffer, flushed whenever the texture or the sampling mode changes.
-#include "platform/desktop/CanvasRenderer.h"
+#include "platform/gl/CanvasRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Runtime.h"
-#include "platform/desktop/SceneRenderer.h"
+#include "platform/gl/SceneRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
