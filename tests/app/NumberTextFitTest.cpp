@@ -10,7 +10,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/desktop/Desktop.h"
-#include "platform/desktop/Font.h"
+#include "platform/gl/Font.h"
 #include "platform/device/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
