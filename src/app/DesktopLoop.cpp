@@ -61,7 +61,16 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   std::unique_ptr<eng::Runtime> runtime = makeRuntime();
   frontend.Attach(*runtime);
   if (measured) runtime->SetMaxStepsPerFrame(kMeasuredStepCap);
+  // Scene loads as the player waits for them: the build, then the frame that first draws the scene (its
+  // textures are made and uploaded there); --stats prints them.
+  struct SceneLoad {
+    std::string scene;
+    double ms;
+  };
+  std::vector<SceneLoad> loads;
+  double loadStart = frontend.Seconds();
   runtime->LoadScene(scene);
+  bool loading = true;
 
   std::vector<ScreenshotRequest> shots = options.screenshots;
   int f12Count = 0;
@@ -79,10 +88,16 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
     const float dt = !measured ? (options.frameTime > 0 ? options.frameTime : 1.0f / 60.0f)
                                : static_cast<float>(now - last);
     last = now;
+    const int loadsBefore = runtime->sceneLoads();
+    if (!loading) loadStart = frontend.Seconds();
     runtime->Frame(dt);
     ++frames;
     const double drawStart = frontend.Seconds();
     frontend.Render(*runtime);
+    if (loading || runtime->sceneLoads() != loadsBefore) {
+      loads.push_back({runtime->activeScene(), 1000.0 * (frontend.Seconds() - loadStart)});
+      loading = false;
+    }
     drawCalls += static_cast<std::uint64_t>(frontend.drawCallsLastFrame());
     mostDrawCalls = std::max(mostDrawCalls, frontend.drawCallsLastFrame());
     const double clock = runtime->time().unscaledTime;
@@ -115,6 +130,7 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
                 1000.0 * drawing / static_cast<double>(frames),
                 static_cast<double>(drawCalls) / static_cast<double>(frames), mostDrawCalls,
                 frontend.glDescription().c_str());
+    for (const SceneLoad& l : loads) std::printf("stats: scene %s loaded in %.1f ms\n", l.scene.c_str(), l.ms);
   }
   for (const ScreenshotRequest& s : shots)
     if (!s.done) {
