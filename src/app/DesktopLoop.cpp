@@ -65,7 +65,7 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   // textures are made and uploaded there); --stats prints them.
   struct SceneLoad {
     std::string scene;
-    double ms;
+    double buildMs, drawMs;
   };
   std::vector<SceneLoad> loads;
   double loadStart = frontend.Seconds();
@@ -95,7 +95,7 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
     const double drawStart = frontend.Seconds();
     frontend.Render(*runtime);
     if (loading || runtime->sceneLoads() != loadsBefore) {
-      loads.push_back({runtime->activeScene(), 1000.0 * (frontend.Seconds() - loadStart)});
+      loads.push_back({runtime->activeScene(), 1000.0 * (drawStart - loadStart), 1000.0 * (frontend.Seconds() - drawStart)});
       loading = false;
     }
     drawCalls += static_cast<std::uint64_t>(frontend.drawCallsLastFrame());
@@ -130,7 +130,9 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
                 1000.0 * drawing / static_cast<double>(frames),
                 static_cast<double>(drawCalls) / static_cast<double>(frames), mostDrawCalls,
                 frontend.glDescription().c_str());
-    for (const SceneLoad& l : loads) std::printf("stats: scene %s loaded in %.1f ms\n", l.scene.c_str(), l.ms);
+    for (const SceneLoad& l : loads)
+      std::printf("stats: scene %s loaded in %.1f ms (build and first step %.1f ms, first draw %.1f ms)\n",
+                  l.scene.c_str(), l.buildMs + l.drawMs, l.buildMs, l.drawMs);
   }
   for (const ScreenshotRequest& s : shots)
     if (!s.done) {
