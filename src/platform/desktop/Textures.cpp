@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -157,7 +158,13 @@ PixelImage MakePitchImage(const PitchMarkings& m, float extentX, float extentZ, 
   const int threads = static_cast<int>(std::clamp<std::size_t>(
       std::min<std::size_t>(pixels / kPixelsPerThread, std::max(1u, std::thread::hardware_concurrency())), 1, 4));
   std::vector<std::thread> helpers;
-  for (int k = 1; k < threads; ++k) helpers.emplace_back(paintRows, k, threads);
+  for (int k = 1; k < threads; ++k) {
+    try {
+      helpers.emplace_back(paintRows, k, threads);
+    } catch (const std::system_error&) {
+      paintRows(k, threads);  // no thread to be had: these rows here, then
+    }
+  }
   paintRows(0, threads);
   for (std::thread& h : helpers) h.join();
   return img;

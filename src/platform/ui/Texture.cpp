@@ -24,7 +24,9 @@ Texture2D::Texture2D(int w, int h, std::vector<std::uint8_t> rgba) {
 }
 
 Texture2D::Texture2D(int w, int h, std::function<void(Texture2D&)> paint)
-    : width_(std::max(0, w)), height_(std::max(0, h)), paint_(std::move(paint)) {}
+    : width_(std::max(0, w)), height_(std::max(0, h)), paint_(std::move(paint)) {
+  if (!paint_) rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+}
 
 void Texture2D::Paint() const {
   // Taken out first: the painter writes through SetPixel, which must not paint again.
