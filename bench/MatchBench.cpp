@@ -840,6 +840,8 @@ BENCHMARK(BM_MatchNetVertices)->Iterations(1);
 
 }  // namespace
 
+int MeasureBuilds();  // BuildBench.cpp
+
 /// One full match as the simulator plays it, with a fresh profile on disk, in a process of its own; the
 /// parent reads its peak memory.
 int PlayOneMatch() {
@@ -890,6 +892,13 @@ int main(int argc, char** argv) {
   eng::SetLogEcho(false, false, false);
   eng::Settings::Load(eng::AppPaths::AssetsDir(), "");
   if (oneMatch) return PlayOneMatch();
+  if (argc == 2 && std::string(argv[1]) == "--builds") {
+    eng::PlayerPrefs::Open(FreshProfileDir("builds"));
+    const int status = MeasureBuilds();
+    eng::PlayerPrefs::Close();
+    std::filesystem::remove_all(gScratch);
+    return status;
+  }
 
   if (const char* trace = std::getenv("SOCCER_BENCH_ALLOC_TRACE")) calls::TraceNext(std::atoi(trace));
   // Every benchmark plays with a profile on disk, as the game does.

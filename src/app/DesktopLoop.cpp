@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/DisplayFrames.h"
@@ -39,7 +40,16 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   }
   std::unique_ptr<eng::Runtime> runtime = makeRuntime();
   frontend.Attach(*runtime);
+  // Scene loads as the player waits for them: the build, then the frame that first draws the scene (its
+  // textures are made and uploaded there); --stats prints them.
+  struct SceneLoad {
+    std::string scene;
+    double buildMs, drawMs;
+  };
+  std::vector<SceneLoad> loads;
+  double loadStart = frontend.Seconds();
   runtime->LoadScene(scene);
+  bool loading = true;
   DisplayFrames display(options, *runtime, frontend.Seconds());
 
   std::vector<ScreenshotRequest> shots = options.screenshots;
@@ -52,10 +62,16 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
   int status = 0;
   while (!frontend.quitRequested() && !eng::Application::quitRequested()) {
     frontend.PumpEvents(*runtime);
+    const int loadsBefore = runtime->sceneLoads();
+    if (!loading) loadStart = frontend.Seconds();
     display.Run(frontend.Seconds());
     ++frames;
     const double drawStart = frontend.Seconds();
     frontend.Render(*runtime);
+    if (loading || runtime->sceneLoads() != loadsBefore) {
+      loads.push_back({runtime->activeScene(), 1000.0 * (drawStart - loadStart), 1000.0 * (frontend.Seconds() - drawStart)});
+      loading = false;
+    }
     drawCalls += static_cast<std::uint64_t>(frontend.drawCallsLastFrame());
     mostDrawCalls = std::max(mostDrawCalls, frontend.drawCallsLastFrame());
     const double clock = runtime->time().unscaledTime;
@@ -88,6 +104,9 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
                 1000.0 * drawing / static_cast<double>(frames),
                 static_cast<double>(drawCalls) / static_cast<double>(frames), mostDrawCalls,
                 frontend.glDescription().c_str());
+    for (const SceneLoad& l : loads)
+      std::printf("stats: scene %s loaded in %.1f ms (build and first step %.1f ms, first draw %.1f ms)\n",
+                  l.scene.c_str(), l.buildMs + l.drawMs, l.buildMs, l.drawMs);
   }
   for (const ScreenshotRequest& s : shots)
     if (!s.done) {

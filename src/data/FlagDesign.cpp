@@ -57,11 +57,15 @@ std::string FlagDesign::Problem() const {
   return {};
 }
 
-std::shared_ptr<eng::Texture2D> FlagDesign::Paint(int w, int h) const {
-  auto texture = std::make_shared<eng::Texture2D>(w, h);
+namespace {
+
+void PaintFlag(const FlagDesign& design, eng::Texture2D& texture) {
+  const std::vector<FlagStripe>& stripes = design.stripes;
+  const FlagDisc& disc = design.disc;
+  const int w = texture.width(), h = texture.height();
   float total = 0.0f;
   for (const FlagStripe& s : stripes) total += s.weight;
-  const bool horizontal = layout == "horizontal";
+  const bool horizontal = design.layout == "horizontal";
   std::vector<eng::Color> colors;
   std::vector<float> ends;  // cumulative share where each stripe ends, from the top or the left
   float sum = 0.0f;
@@ -88,8 +92,13 @@ std::shared_ptr<eng::Texture2D> FlagDesign::Paint(int w, int h) const {
         const float dy = static_cast<float>(y) + 0.5f - cy;
         if (dx * dx + dy * dy <= r * r) c = discColor;
       }
-      texture->SetPixel(x, y, c);
+      texture.SetPixel(x, y, c);
     }
   }
-  return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Texture2D> FlagDesign::Paint(int w, int h) const {
+  return std::make_shared<eng::Texture2D>(w, h, [design = *this](eng::Texture2D& t) { PaintFlag(design, t); });
 }

@@ -1,5 +1,5 @@
 // A national flag described as data (stripes or weighted bands, horizontal or vertical, and an optional disc),
-// painted into a texture when the team catalogue loads.
+// painted into a texture the first time the texture's pixels are read (a headless run never paints one).
 #pragma once
 
 #include <memory>
@@ -55,7 +55,8 @@ struct FlagDesign {
 
   /// Empty when the design is sound, else what is wrong with it (for the loader's error line).
   std::string Problem() const;
-  /// Paints the flag into a new texture of w x h pixels; call only on a sound design.
+  /// A new texture of w x h pixels that paints the flag when its pixels are first read; call only on a
+  /// sound design. The texture keeps a copy of the design, so later edits of this one do not reach it.
   std::shared_ptr<eng::Texture2D> Paint(int w, int h) const;
 };
 

@@ -44,6 +44,7 @@
 #include "platform/ui/Texture.h"
 #include "platform/ui/Text.h"
 #include "scenes/SceneParts.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -351,10 +352,10 @@ constexpr float kStandRise = 16.0f;      // height gained from the front row to 
 
 /// Rows of spectators seen from the pitch: u runs up the stand (row by row), v along it. Shirts are mostly
 /// the two teams' colours; seats show through gaps.
-std::shared_ptr<eng::Texture2D> CrowdTexture() {
-  constexpr int kRows = 24, kRowPixels = 8, kAlong = 1024;
-  auto tex = std::make_shared<eng::Texture2D>(kRows * kRowPixels, kAlong);
-  tex->name = "crowd";
+constexpr int kCrowdRows = 24, kCrowdRowPixels = 8, kCrowdAlong = 1024;
+
+void PaintCrowd(eng::Texture2D& tex) {
+  constexpr int kRows = kCrowdRows, kRowPixels = kCrowdRowPixels, kAlong = kCrowdAlong;
   std::uint32_t seed = 0x9E3779B9u;
   const auto next = [&seed] {
     seed ^= seed << 13;
@@ -369,7 +370,7 @@ std::shared_ptr<eng::Texture2D> CrowdTexture() {
   const Color skins[] = {Color::FromBytes(236, 196, 160), Color::FromBytes(196, 140, 100), Color::FromBytes(120, 80, 55)};
   for (int row = 0; row < kRows; ++row) {
     for (int v = 0; v < kAlong; ++v) {
-      for (int k = 0; k < kRowPixels; ++k) tex->SetPixel(row * kRowPixels + k, v, k == 0 ? step : seat);
+      for (int k = 0; k < kRowPixels; ++k) tex.SetPixel(row * kRowPixels + k, v, k == 0 ? step : seat);
     }
     for (int v = 0; v + 4 <= kAlong; v += 4) {
       if (next() % 100 < 12) continue;  // an empty seat
@@ -377,13 +378,16 @@ std::shared_ptr<eng::Texture2D> CrowdTexture() {
       const Color skin = skins[next() % std::size(skins)];
       const int lift = static_cast<int>(next() % 2);  // some stand, some sit
       for (int dv = 0; dv < 3; ++dv) {
-        for (int k = 1; k < 5 + lift; ++k) tex->SetPixel(row * kRowPixels + k, v + dv, shirt);
-        if (dv > 0) tex->SetPixel(row * kRowPixels + 5 + lift, v + dv, skin);
-        if (dv == 1) tex->SetPixel(row * kRowPixels + 6 + lift, v + dv, skin);
+        for (int k = 1; k < 5 + lift; ++k) tex.SetPixel(row * kRowPixels + k, v + dv, shirt);
+        if (dv > 0) tex.SetPixel(row * kRowPixels + 5 + lift, v + dv, skin);
+        if (dv == 1) tex.SetPixel(row * kRowPixels + 6 + lift, v + dv, skin);
       }
     }
   }
-  return tex;
+}
+
+std::shared_ptr<eng::Texture2D> CrowdTexture() {
+  return ScenePictures::Shared("crowd", kCrowdRows * kCrowdRowPixels, kCrowdAlong, PaintCrowd);
 }
 
 /// One stand: a front wall, the tiers as a slope of spectators, a back wall and a roof edge. `outward` is the

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Texture.h"
+#include "scenes/ScenePictures.h"
 
 namespace {
 
@@ -167,18 +168,20 @@ void PortraitView::Update() {
 namespace HudPictures {
 namespace {
 
-/// Paints a white picture from a signed distance (negative inside) over -1..1 on both axes, anti-aliased.
-std::shared_ptr<eng::Sprite> Paint(int w, int h, const std::function<float(float, float)>& distance) {
-  auto tex = std::make_shared<eng::Texture2D>(w, h);
-  const float pixel = 2.0f / static_cast<float>(std::min(w, h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f;
-      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h) * 2.0f - 1.0f;
-      const float cover = std::clamp(0.5f - distance(u, v) / pixel, 0.0f, 1.0f);
-      tex->SetPixel(x, y, eng::Color{1.0f, 1.0f, 1.0f, cover});
-    }
-  return eng::Sprite::Create(tex);
+/// A white picture from a signed distance (negative inside) over -1..1 on both axes, anti-aliased; `key`
+/// names the shape, which is painted once for the whole process.
+std::shared_ptr<eng::Sprite> Paint(const char* key, int w, int h, float (*distance)(float, float)) {
+  return eng::Sprite::Create(ScenePictures::Shared(key, w, h, [distance](eng::Texture2D& tex) {
+    const int tw = tex.width(), th = tex.height();
+    const float pixel = 2.0f / static_cast<float>(std::min(tw, th));
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(tw) * 2.0f - 1.0f;
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(th) * 2.0f - 1.0f;
+        const float cover = std::clamp(0.5f - distance(u, v) / pixel, 0.0f, 1.0f);
+        tex.SetPixel(x, y, eng::Color{1.0f, 1.0f, 1.0f, cover});
+      }
+  }));
 }
 
 float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
@@ -198,29 +201,29 @@ float Head(float x, float y, float tipX, float cy, float length, float half) {
 }  // namespace
 
 std::shared_ptr<eng::Sprite> Disc() {
-  return Paint(128, 128, [](float x, float y) { return Circle(x, y, 0, 0, 0.97f); });
+  return Paint("hud.disc", 128, 128, [](float x, float y) { return Circle(x, y, 0, 0, 0.97f); });
 }
 
 std::shared_ptr<eng::Sprite> Ring() {
-  return Paint(128, 128, [](float x, float y) { return std::abs(Circle(x, y, 0, 0, 0.9f)) - 0.07f; });
+  return Paint("hud.ring", 128, 128, [](float x, float y) { return std::abs(Circle(x, y, 0, 0, 0.9f)) - 0.07f; });
 }
 
 std::shared_ptr<eng::Sprite> Panel() {
   // 8:1, the score panel's shape: round ends over a wide middle.
-  return Paint(512, 64, [](float x, float y) {
+  return Paint("hud.panel", 512, 64, [](float x, float y) {
     const float px = x * 8.0f;  // in units of the height
     return Box(px, y, 0, 0, 8.0f - 0.6f, 0.4f) - 0.55f;
   });
 }
 
 std::shared_ptr<eng::Sprite> PassIcon() {
-  return Paint(128, 128, [](float x, float y) {
+  return Paint("hud.passIcon", 128, 128, [](float x, float y) {
     return std::min(Box(x, y, -0.22f, 0, 0.42f, 0.12f), Head(x, y, 0.7f, 0, 0.5f, 0.42f));
   });
 }
 
 std::shared_ptr<eng::Sprite> ShootIcon() {
-  return Paint(128, 128, [](float x, float y) {
+  return Paint("hud.shootIcon", 128, 128, [](float x, float y) {
     const float ball = std::max(Circle(x, y, 0.25f, 0, 0.42f), -Circle(x, y, 0.25f, 0, 0.28f));
     const float patch = Circle(x, y, 0.25f, 0, 0.13f);
     float lines = 1e9f;
@@ -231,7 +234,7 @@ std::shared_ptr<eng::Sprite> ShootIcon() {
 }
 
 std::shared_ptr<eng::Sprite> PauseIcon() {
-  return Paint(128, 128, [](float x, float y) {
+  return Paint("hud.pauseIcon", 128, 128, [](float x, float y) {
     return std::min(Box(x, y, -0.28f, 0, 0.13f, 0.5f), Box(x, y, 0.28f, 0, 0.13f, 0.5f));
   });
 }

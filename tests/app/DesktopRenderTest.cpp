@@ -2,6 +2,7 @@
 // and shadow textures, text layout with the shipped fonts, and the screenshot row order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,6 +172,75 @@ TEST(DesktopTextures, PitchLinesLieWhereTheLayoutPutsThem) {
   // Neighbouring mown stripes differ in shade.
   const float stripe = 2 * m.halfLength / static_cast<float>(m.stripes);
   EXPECT_GT(std::abs(at(15, 0.5f * stripe)[1] - at(15, 1.5f * stripe)[1]), 12);
+}
+
+// The painter measures the distance to the lines only where a line may reach: every pixel a line covers must
+// still show it, and every other pixel must be plain grass, at sizes where the tiles fit and where they do not.
+TEST(DesktopTextures, PitchLinesReachEveryPixelTheyCoverAndNoOther) {
+  PitchMarkings m;
+  m.centreRadius = 9.15f;
+  const glm::vec3 grass{0.3f, 0.6f, 0.25f};
+  struct Case {
+    float extentX, extentZ, pixelsPerUnit;
+  };
+  const Case cases[] = {{90, 118, 3}, {61.3f, 87.9f, 2.7f}, {52.5f, 80.5f, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.extentX << " x " << c.extentZ << " at " << c.pixelsPerUnit);
+    const PixelImage img = MakePitchImage(m, c.extentX, c.extentZ, c.pixelsPerUnit, 2048, grass);
+    const float texelX = c.extentX / static_cast<float>(img.width), texelZ = c.extentZ / static_cast<float>(img.height);
+    const float texel = std::max(texelX, texelZ);
+    // The brightest grass: the light stripe at the top of its noise.
+    const int grassRed = static_cast<int>(grass.r * 1.08f * 255.0f + 0.5f);
+    int lined = 0;
+    for (int j = 0; j < img.height; ++j)
+      for (int i = 0; i < img.width; ++i) {
+        const float x = -c.extentX * 0.5f + (static_cast<float>(i) + 0.5f) * texelX;
+        const float z = -c.extentZ * 0.5f + (static_cast<float>(j) + 0.5f) * texelZ;
+        const float cover = std::clamp(0.5f + (m.lineWidth * 0.5f - DistanceToMarkings(m, x, z)) / texel, 0.0f, 1.0f);
+        const int red = img.At(i, j)[0];
+        if (cover > 0.25f) {  // enough white to lift the darkest grass over the lightest
+          ++lined;
+          ASSERT_GT(red, grassRed) << "a line pixel left as grass at " << i << ", " << j;
+        } else if (cover == 0.0f) {
+          ASSERT_LE(red, grassRed) << "grass painted over at " << i << ", " << j;
+        }
+      }
+    EXPECT_GT(lined, img.width) << "the lines show";
+  }
+}
+
+// Mipmaps made for the renderer: each level half the last down to 1 x 1, the mean of each 2 x 2 block where
+// a size halves evenly, and a plain picture stays plain at every level, odd sizes included.
+TEST(DesktopTextures, MipLevelsHalveDownToOnePixel) {
+  struct Case {
+    int w, h;
+    std::vector<std::pair<int, int>> sizes;
+  };
+  const Case cases[] = {
+      {8, 4, {{4, 2}, {2, 1}, {1, 1}}},
+      {5, 3, {{2, 1}, {1, 1}}},
+      {1, 6, {{1, 3}, {1, 1}}},
+      {1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    std::vector<std::uint8_t> plain(static_cast<std::size_t>(c.w) * c.h * 4);
+    for (std::size_t i = 0; i < plain.size(); i += 4) plain[i] = 200, plain[i + 1] = 10, plain[i + 2] = 77, plain[i + 3] = 255;
+    const std::vector<PixelImage> levels = MipLevels(c.w, c.h, plain.data());
+    ASSERT_EQ(levels.size(), c.sizes.size());
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+      EXPECT_EQ(std::make_pair(levels[l].width, levels[l].height), c.sizes[l]) << "level " << l + 1;
+      for (std::size_t i = 0; i < levels[l].rgba.size(); i += 4)
+        ASSERT_EQ(std::vector<int>(levels[l].rgba.begin() + i, levels[l].rgba.begin() + i + 4),
+                  (std::vector<int>{200, 10, 77, 255}));
+    }
+  }
+  // 4 x 2 of distinct values: level 1 is the rounded mean of each block.
+  const std::vector<std::uint8_t> px = {0, 0, 0, 0,  10, 20, 30, 40,  100, 0, 0, 0,  101, 0, 0, 0,
+                                        1, 2, 3, 4,  11, 22, 33, 44,  102, 0, 0, 0,  104, 0, 0, 0};
+  const std::vector<PixelImage> levels = MipLevels(4, 2, px.data());
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_EQ(levels[0].rgba, (std::vector<std::uint8_t>{6, 11, 17, 22, 102, 0, 0, 0}));
 }
 
 TEST(DesktopTextures, BallIsTwoToneAndShadowsAreSoft) {

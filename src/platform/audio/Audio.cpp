@@ -13,7 +13,7 @@ namespace {
 
 // Seconds in double precision: a float length would end voices a sample early or late.
 double LengthOf(const AudioClip& clip) {
-  return static_cast<double>(clip.samples().size()) / static_cast<double>(clip.sampleRate());
+  return static_cast<double>(clip.frames()) / static_cast<double>(clip.sampleRate());
 }
 
 }  // namespace
@@ -85,6 +85,9 @@ void AudioSystem::SetListenerVolume(float volume) {
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   backend_->Stop();
   backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+  if (backend_->live())
+    for (const VoiceState& v : voices_)
+      if (v.clip) v.clip->samples();  // synthesised here, not on the device's thread
   {
     // A new device starts from where the game is, not from the start of every clip.
     std::lock_guard lock(mutex_);
@@ -149,6 +152,9 @@ void AudioSystem::RemoveVoice(std::size_t index, bool drain) {
 
 VoiceId AudioSystem::Start(AudioSource& source, std::shared_ptr<AudioClip> clip, float volumeScale, bool oneShot) {
   if (!clip || clip->frames() == 0) return 0;
+  // A clip's first sound is synthesised here rather than on the device's thread, which must not stall; with
+  // no device nothing ever reads the samples.
+  if (backend_->live()) clip->samples();
   std::lock_guard lock(mutex_);
   if (!oneShot) {
     for (std::size_t i = 0; i < voices_.size(); ++i) {

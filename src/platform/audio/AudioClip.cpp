@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -187,6 +188,8 @@ void Render(const Segment& seg, std::size_t index, double masterVolume, std::vec
   Noise noise{0x9E3779B97F4A7C15ULL ^ ((index + 1) * 0xBF58476D1CE4E5B9ULL)};
   double phase = 0;
   double lowpass = 0;
+  // The low-pass coefficient of the last cut-off: most noise segments hold one cut-off throughout.
+  double cutoff = std::numeric_limits<double>::quiet_NaN(), a = 0, makeUp = 0;
   const double gain = seg.volume * masterVolume;
   for (std::size_t n = 0; n < count && first + n < out.size(); ++n) {
     const double t = static_cast<double>(n) / sr;
@@ -206,9 +209,13 @@ void Render(const Segment& seg, std::size_t index, double masterVolume, std::vec
           v = white;
         } else {
           // One-pole low-pass, gain-compensated so a lower cut-off is duller, not quieter.
-          const double a = 1.0 - std::exp(-2.0 * std::numbers::pi * f / sr);
+          if (f != cutoff) {
+            cutoff = f;
+            a = 1.0 - std::exp(-2.0 * std::numbers::pi * f / sr);
+            makeUp = std::sqrt((2.0 - a) / a);
+          }
           lowpass += a * (white - lowpass);
-          v = lowpass * std::sqrt((2.0 - a) / a);
+          v = lowpass * makeUp;
         }
         break;
       }
@@ -224,20 +231,31 @@ void Render(const Segment& seg, std::size_t index, double masterVolume, std::vec
   }
 }
 
-std::vector<float> Synthesise(const Recipe& r) {
+/// The frames of one pass of the segments and of one gap between repeats; throws for a clip over 30 s.
+struct Layout {
+  std::size_t seqFrames = 0, gapFrames = 0;
+  std::size_t total(const Recipe& r) const {
+    return seqFrames * static_cast<std::size_t>(r.repeat) + gapFrames * static_cast<std::size_t>(r.repeat - 1);
+  }
+};
+
+Layout LayoutOf(const Recipe& r) {
   double seqLength = 0;
   for (const Segment& s : r.segments) seqLength = std::max(seqLength, s.start + s.duration);
   const double total = seqLength * r.repeat + r.gap * (r.repeat - 1);
   if (total > kMaxSeconds) throw ParseError("", "the clip would last " + Shortest(total) + " s, more than 30 s", 0, 0);
+  return {static_cast<std::size_t>(std::llround(seqLength * AudioClip::kSampleRate)),
+          static_cast<std::size_t>(std::llround(r.gap * AudioClip::kSampleRate))};
+}
 
-  const auto seqFrames = static_cast<std::size_t>(std::llround(seqLength * AudioClip::kSampleRate));
-  const auto gapFrames = static_cast<std::size_t>(std::llround(r.gap * AudioClip::kSampleRate));
+std::vector<float> Synthesise(const Recipe& r, Layout layout) {
+  const std::size_t seqFrames = layout.seqFrames, gapFrames = layout.gapFrames;
   std::vector<float> seq(seqFrames, 0.0f);
   for (std::size_t i = 0; i < r.segments.size(); ++i) Render(r.segments[i], i, r.volume, seq);
   for (float& s : seq) s = std::clamp(s, -1.0f, 1.0f);
 
   std::vector<float> out;
-  out.reserve(seqFrames * static_cast<std::size_t>(r.repeat) + gapFrames * static_cast<std::size_t>(r.repeat - 1));
+  out.reserve(layout.total(r));
   for (int k = 0; k < r.repeat; ++k) {
     if (k > 0) out.insert(out.end(), gapFrames, 0.0f);
     out.insert(out.end(), seq.begin(), seq.end());
@@ -258,14 +276,39 @@ std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> g_cache;
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate > 0 ? sampleRate : kSampleRate) {}
+    : name_(std::move(name)),
+      frames_(samples.size()),
+      samples_(std::move(samples)),
+      sampleRate_(sampleRate > 0 ? sampleRate : kSampleRate) {
+  ready_ = true;
+}
 
-float AudioClip::length() const { return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_); }
+AudioClip::AudioClip(std::string name, std::size_t frames, std::function<std::vector<float>()> synthesise)
+    : name_(std::move(name)), frames_(frames), synthesise_(std::move(synthesise)), sampleRate_(kSampleRate) {}
+
+float AudioClip::length() const { return static_cast<float>(frames_) / static_cast<float>(sampleRate_); }
+
+const std::vector<float>& AudioClip::samples() const {
+  std::call_once(synthesised_, [this] {
+    if (!synthesise_) return;
+    try {
+      samples_ = synthesise_();
+    } catch (const std::bad_alloc&) {
+      samples_.clear();  // a clip without memory for its samples stays silent
+    }
+    synthesise_ = nullptr;
+    ready_.store(true, std::memory_order_release);
+  });
+  return samples_;
+}
 
 std::shared_ptr<AudioClip> AudioClip::FromRecipe(std::string name, std::string_view text, std::string_view source) {
   const std::string where = source.empty() ? name : std::string(source);
   try {
-    return std::make_shared<AudioClip>(std::move(name), Synthesise(RecipeReader(text).Read()));
+    auto recipe = std::make_shared<const Recipe>(RecipeReader(text).Read());
+    const Layout layout = LayoutOf(*recipe);
+    return std::make_shared<AudioClip>(std::move(name), layout.total(*recipe),
+                                       [recipe, layout] { return Synthesise(*recipe, layout); });
   } catch (const ParseError& e) {
     throw AssetError(Assets::Describe(where, e));
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,7 @@
 // A mono sound (22050 Hz float samples) synthesised from a short recipe in assets/sounds/<name>.json.
 // Recipes keep binary sound files out of the repository; loaded clips are cached by name and never change.
+// A recipe's samples are made the first time they are read: the length is known from the recipe alone, and a
+// run without a sound device (headless) only ever needs the length.
 //
 // Recipe format (every member optional unless marked):
 //   {
@@ -22,7 +24,11 @@
 // whole clip is capped at 30 s, a recipe at 256 segments lasting 60 s together (layers included).
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +40,18 @@ class AudioClip {
   static constexpr int kSampleRate = 22050;
 
   AudioClip(std::string name, std::vector<float> samples, int sampleRate = kSampleRate);
+  /// A clip of `frames` samples that `synthesise` makes on the first read of samples() (from any thread).
+  AudioClip(std::string name, std::size_t frames, std::function<std::vector<float>()> synthesise);
 
   const std::string& name() const { return name_; }
   /// Seconds.
   float length() const;
   int sampleRate() const { return sampleRate_; }
-  const std::vector<float>& samples() const { return samples_; }
-  int frames() const { return static_cast<int>(samples_.size()); }
+  /// The samples, synthesised now if they were not yet.
+  const std::vector<float>& samples() const;
+  int frames() const { return static_cast<int>(frames_); }
+  /// True once the samples exist (a clip made from samples has them from the start).
+  bool synthesised() const { return ready_.load(std::memory_order_acquire); }
 
   /// The clip of assets/sounds/<recipe>.json, synthesised on first use and cached by name.
   /// Throws AssetError naming the file and the fault (line and column, or the member such as
@@ -53,7 +64,12 @@ class AudioClip {
 
  private:
   std::string name_;
-  std::vector<float> samples_;
+  std::size_t frames_;
+  mutable std::vector<float> samples_;
+  mutable std::function<std::vector<float>()> synthesise_;
+  // The sound device's thread may be the first to read the samples.
+  mutable std::once_flag synthesised_;
+  mutable std::atomic<bool> ready_{false};
   int sampleRate_;
 };
 

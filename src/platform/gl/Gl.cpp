@@ -189,6 +189,16 @@ void Texture::Upload(int w, int h, const std::uint8_t* pixels, bool singleChanne
   height_ = h;
 }
 
+void Texture::UploadMipLevels(int count, const int* widths, const int* heights, const std::uint8_t* const* pixels) {
+  if (!id_) return;
+  glBindTexture(GL_TEXTURE_2D, id_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int level = 1; level <= count; ++level)
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, widths[level - 1], heights[level - 1], 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels[level - 1]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+}
+
 void Texture::Bind(int unit) const {
   glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
   glBindTexture(GL_TEXTURE_2D, id_);

@@ -75,6 +75,9 @@ class Texture {
 
   /// Uploads w x h pixels (rows from v = 0, the bottom, up; 4 bytes per pixel, or 1 when singleChannel).
   void Upload(int w, int h, const std::uint8_t* pixels, bool singleChannel, bool mipmaps, bool repeat);
+  /// After an Upload without mipmaps: the RGBA8 levels 1, 2, ... down to 1 x 1, made by the caller, and
+  /// sampling through them.
+  void UploadMipLevels(int count, const int* widths, const int* heights, const std::uint8_t* const* pixels);
   void Bind(int unit) const;
   GLuint id() const { return id_; }
   int width() const { return width_; }

@@ -150,6 +150,21 @@ glm::mat4 RotZ(const glm::mat4& m, float degrees) { return glm::rotate(m, glm::r
 
 constexpr float kNetSpacing = 0.2f;  // units between the strings of a net
 
+/// RGBA pixels and their mipmaps, which are made here: a software driver's own mipmap generation takes longer
+/// for the pitch alone than building the whole match scene.
+void UploadMipmapped(Texture& texture, int w, int h, const std::uint8_t* rgba) {
+  texture.Upload(w, h, rgba, false, false, false);
+  const std::vector<PixelImage> levels = MipLevels(w, h, rgba);
+  std::vector<int> widths, heights;
+  std::vector<const std::uint8_t*> pixels;
+  for (const PixelImage& l : levels) {
+    widths.push_back(l.width);
+    heights.push_back(l.height);
+    pixels.push_back(l.rgba.data());
+  }
+  texture.UploadMipLevels(static_cast<int>(levels.size()), widths.data(), heights.data(), pixels.data());
+}
+
 }  // namespace
 
 const Texture& TextureCache::Get(const std::shared_ptr<Texture2D>& t) {
@@ -159,7 +174,7 @@ const Texture& TextureCache::Get(const std::shared_ptr<Texture2D>& t) {
     e.source = t;
     e.version = t->version();
     // Mipmapped: the crowd and the flags are seen small and far, and sample faster and cleaner from a mip.
-    e.texture.Upload(t->width(), t->height(), t->rgba().data(), false, true, false);
+    UploadMipmapped(e.texture, t->width(), t->height(), t->rgba().data());
   }
   return e.texture;
 }
@@ -220,7 +235,7 @@ void SceneRenderer::SetPitchMarkings(const PitchMarkings& markings) {
 const Texture& SceneRenderer::PitchTexture(float extentX, float extentZ, const Color& grass) {
   if (std::abs(pitchExtent_.x - extentX) > 1e-3f || std::abs(pitchExtent_.y - extentZ) > 1e-3f || !(pitchGrass_ == grass)) {
     const PixelImage img = MakePitchImage(markings_, extentX, extentZ, 16.0f, 2048, {grass.r, grass.g, grass.b});
-    pitch_.Upload(img.width, img.height, img.rgba.data(), false, true, false);
+    UploadMipmapped(pitch_, img.width, img.height, img.rgba.data());
     pitchExtent_ = {extentX, extentZ};
     pitchGrass_ = grass;
   }

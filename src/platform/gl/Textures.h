@@ -41,6 +41,12 @@ float DistanceToMarkings(const PitchMarkings& m, float x, float z);
 PixelImage MakePitchImage(const PitchMarkings& m, float extentX, float extentZ, float pixelsPerUnit, int maxSize,
                           glm::vec3 grass = {0.33f, 0.58f, 0.23f});
 
+/// The smaller levels of a mipmap chain over a picture, level 1 first, down to 1 x 1: each half the size of the
+/// one before (rounded down), each pixel the bilinear mean about its centre, which is the mean of a 2 x 2
+/// block wherever a size halves evenly, as a driver's own mipmap generation makes them. `rgba` is w x h
+/// pixels laid out as PixelImage::rgba.
+std::vector<PixelImage> MipLevels(int w, int h, const std::uint8_t* rgba);
+
 /// A white ball with twelve dark patches, laid out for the unit sphere's longitude/latitude texture coordinates.
 PixelImage MakeBallImage(int width, int height);
 

@@ -12,15 +12,6 @@
 #include "platform/core/Log.h"
 
 namespace eng {
-namespace {
-
-std::uint8_t ToByte(float v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-}  // namespace
-
 Texture2D::Texture2D(int w, int h) : width_(std::max(0, w)), height_(std::max(0, h)) {
   rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
 }
@@ -32,17 +23,23 @@ Texture2D::Texture2D(int w, int h, std::vector<std::uint8_t> rgba) {
   rgba_ = std::move(rgba);
 }
 
-void Texture2D::SetPixel(int x, int y, Color c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  std::uint8_t* p = &rgba_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
-  p[0] = ToByte(c.r);
-  p[1] = ToByte(c.g);
-  p[2] = ToByte(c.b);
-  p[3] = ToByte(c.a);
-  ++version_;
+Texture2D::Texture2D(int w, int h, std::function<void(Texture2D&)> paint)
+    : width_(std::max(0, w)), height_(std::max(0, h)), paint_(std::move(paint)) {
+  if (!paint_) rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+}
+
+void Texture2D::Paint() const {
+  // Taken out first: the painter writes through SetPixel, which must not paint again.
+  const std::function<void(Texture2D&)> paint = std::move(paint_);
+  paint_ = nullptr;
+  rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+  const std::uint64_t version = version_;
+  paint(const_cast<Texture2D&>(*this));
+  version_ = version;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
+  if (paint_) Paint();
   if (width_ == 0 || height_ == 0) return Color::Clear();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
@@ -51,6 +48,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::Fill(Color c) {
+  if (paint_) Paint();
   const std::uint8_t b[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
   for (size_t i = 0; i < rgba_.size(); i += 4) std::memcpy(&rgba_[i], b, 4);
   ++version_;

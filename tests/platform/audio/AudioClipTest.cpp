@@ -57,6 +57,33 @@ TEST_F(AudioClipTest, EveryShippedRecipeLoads) {
   EXPECT_GE(AudioClip::Load("crowd")->length(), 2.0f);
 }
 
+// The length comes from the recipe alone, and the samples wait for their first read: a run with no sound
+// device only asks for lengths. The samples must be the ones an eager synthesis would have made.
+TEST_F(AudioClipTest, SamplesWaitForTheirFirstReadAndMatchTheLength) {
+  struct Case {
+    const char* recipe;
+    int frames;
+  };
+  const Case cases[] = {
+      {R"({"segments":[{"wave":"sine","duration":0.5,"freq":440}]})", 11025},
+      {R"({"repeat":3,"gap":0.1,"segments":[{"wave":"noise","duration":0.2,"freq":900},
+           {"wave":"square","duration":0.1,"freq":220,"at":0.05}]})", 3 * 4410 + 2 * 2205},
+      {R"({"segments":[{"wave":"noise","duration":0.3,"freq":300,"freqEnd":3000}]})", 6615},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recipe);
+    const std::shared_ptr<AudioClip> clip = AudioClip::FromRecipe("lazy", c.recipe);
+    EXPECT_FALSE(clip->synthesised());
+    EXPECT_EQ(clip->frames(), c.frames);
+    EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(c.frames) / 22050.0f);
+    EXPECT_FALSE(clip->synthesised()) << "the length needs no samples";
+    ASSERT_EQ(clip->samples().size(), static_cast<std::size_t>(c.frames));
+    EXPECT_TRUE(clip->synthesised());
+    EXPECT_EQ(AudioClip::FromRecipe("again", c.recipe)->samples(), clip->samples()) << "the same every time";
+  }
+  EXPECT_TRUE(AudioClip("made", std::vector<float>(10, 0.5f)).synthesised());
+}
+
 TEST_F(AudioClipTest, SegmentsFollowEachOtherLayerWithAtAndRepeatWithGaps) {
   struct Case {
     const char* json;

@@ -1,7 +1,12 @@
 // Textures: pixel access, the version counter, decoding (rows bottom-up) and the texture-to-sprite conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -68,6 +73,72 @@ TEST(UiTextureTest, PixelsAndVersion) {
   EXPECT_EQ(t.GetPixel(0, 0), Color::FromBytes(255, 0, 128, 255));
   EXPECT_EQ(Texture2D(-4, 2).width(), 0);
   EXPECT_EQ(Texture2D(0, 0).GetPixel(0, 0), Color::Clear());
+}
+
+// Pictures convert every channel through ToByte: it must round exactly as lround of the clamped value times
+// 255 does, on both sides of every half step, where a float `x + 0.5f` goes wrong.
+TEST(UiTextureTest, ChannelsRoundToTheNearestByteOnBothSidesOfEveryHalf) {
+  const auto reference = [](float v) {
+    if (std::isnan(v)) return 0L;
+    return std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f);
+  };
+  std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, 0.49999997f / 255.0f, 0.49999997f,
+                               std::nanf(""), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(), 1e-30f};
+  for (int k = 0; k <= 255; ++k) {
+    const float half = (static_cast<float>(k) + 0.5f) / 255.0f;
+    float below = half, above = half;
+    for (int step = 0; step < 8; ++step) {
+      values.insert(values.end(), {below, above, static_cast<float>(k) / 255.0f});
+      below = std::nextafter(below, 0.0f);
+      above = std::nextafter(above, 1.0f);
+    }
+  }
+  for (int i = 0; i <= 100000; ++i) values.push_back(static_cast<float>(i) / 100000.0f);
+  for (const float v : values) EXPECT_EQ(Texture2D::ToByte(v), reference(v)) << v;
+}
+
+// A texture with a painter: its size is there at once, its pixels only once something reads or writes them,
+// painted a single time, and that first painting is no change of the version a renderer watches.
+TEST(UiTextureTest, APaintedTextureWaitsForItsFirstRead) {
+  int paints = 0;
+  const auto painter = [&paints](Texture2D& t) {
+    ++paints;
+    for (int y = 0; y < t.height(); ++y)
+      for (int x = 0; x < t.width(); ++x) t.SetPixel(x, y, Color::FromBytes(static_cast<std::uint8_t>(x), 7, 9));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Texture2D&)> read;
+  };
+  const Case firstReads[] = {
+      {"rgba", [](Texture2D& t) { EXPECT_EQ(t.rgba()[4 * 2], 2); }},
+      {"GetPixel", [](Texture2D& t) { EXPECT_EQ(t.GetPixel(3, 1), Color::FromBytes(3, 7, 9)); }},
+      {"SetPixel", [](Texture2D& t) { t.SetPixel(0, 0, Color::White()); }},
+      {"Fill", [](Texture2D& t) { t.Fill(Color::Black()); }},
+  };
+  for (const Case& c : firstReads) {
+    SCOPED_TRACE(c.name);
+    paints = 0;
+    Texture2D t(4, 2, painter);
+    const std::uint64_t version = t.version();
+    EXPECT_EQ(t.width(), 4);
+    EXPECT_EQ(t.height(), 2);
+    EXPECT_FALSE(t.painted());
+    EXPECT_EQ(paints, 0);
+    c.read(t);
+    EXPECT_TRUE(t.painted());
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(t.rgba().size(), 4u * 2u * 4u);
+    EXPECT_EQ(paints, 1) << "painted once";
+    if (std::string(c.name) == "rgba" || std::string(c.name) == "GetPixel") EXPECT_EQ(t.version(), version);
+    else EXPECT_GT(t.version(), version) << "a write after the painting is a change";
+  }
+  // Writes land over the painted pixels, not under them.
+  Texture2D t(4, 2, painter);
+  t.SetPixel(1, 1, Color::White());
+  EXPECT_EQ(t.GetPixel(1, 1), Color::White());
+  EXPECT_EQ(t.GetPixel(2, 1), Color::FromBytes(2, 7, 9));
 }
 
 TEST(UiTextureTest, LoadImageKeepsTheBottomRowFirst) {
