@@ -25,6 +25,15 @@ class AutopilotMatch : public testing::Test {
   void SetUp() override { eng::PlayerPrefs::Close(); }
 
   /// Runs frames until the countdown is over and play is on.
+  /// A short match with nobody at the user's controls, for cases that place the ball by hand.
+  static MatchSetup UnpilotedMatch() {
+    MatchSetup setup;
+    setup.seed = 8;
+    setup.clockSeconds = 40;
+    setup.autopilot = false;
+    return setup;
+  }
+
   static void RunToLivePlay(MatchRun& run) {
     while ((!InGameState_Script::gameHasStated || run.view().director()->state != InGameState::PLAYING) &&
            run.Step()) {
@@ -161,11 +170,7 @@ TEST_F(AutopilotMatch, ABallNobodyCanTouchInOpenPlayIsReportedAsStuck) {
       {"up there for nine seconds", false, {0.0f, 3.0f, 10.0f}, 9.0f, nullptr},
   };
   for (const Case& c : cases) {
-    MatchSetup setup;
-    setup.seed = 8;
-    setup.clockSeconds = 40;
-    setup.autopilot = false;
-    MatchRun run(setup);
+    MatchRun run(UnpilotedMatch());
     RunToLivePlay(run);
     Sphere& ball = *run.view().ball();
     ball.owner.reset();
@@ -210,11 +215,7 @@ TEST_F(AutopilotMatch, AKeepersCatchesAndThrowsAreTouchesButAHoldThatNeverEndsIs
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    MatchSetup setup;
-    setup.seed = 8;
-    setup.clockSeconds = 40;
-    setup.autopilot = false;
-    MatchRun run(setup);
+    MatchRun run(UnpilotedMatch());
     RunToLivePlay(run);
     Sphere& ball = *run.view().ball();
     GoalKeeper_Script& keeper = *run.view().opponentKeeper();
