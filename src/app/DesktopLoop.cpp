@@ -104,6 +104,9 @@ int RunDesktop(const AppOptions& options, const std::string& scene, const std::s
                 1000.0 * drawing / static_cast<double>(frames),
                 static_cast<double>(drawCalls) / static_cast<double>(frames), mostDrawCalls,
                 frontend.glDescription().c_str());
+    const eng::gl::ScenePassSize pass = frontend.scenePassLastFrame();
+    std::printf("stats: 3D pass %dx%d (scale %.3f), UI at %dx%d\n", pass.width, pass.height,
+                static_cast<double>(pass.scale), frontend.width(), frontend.height());
     for (const SceneLoad& l : loads)
       std::printf("stats: scene %s loaded in %.1f ms (build and first step %.1f ms, first draw %.1f ms)\n",
                   l.scene.c_str(), l.buildMs + l.drawMs, l.buildMs, l.drawMs);

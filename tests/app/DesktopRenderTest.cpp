@@ -11,12 +11,63 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/gl/FigurePose.h"
 #include "platform/gl/Font.h"
+#include "platform/gl/ScenePass.h"
 #include "platform/gl/Shapes.h"
 #include "platform/gl/Textures.h"
 
 namespace {
 
 using namespace eng::gl;
+
+TEST(DesktopScenePass, LargeWindowsShadeAboutOneMegapixel) {
+  struct Case {
+    int width, height;
+    float fixedScale;  // 0: automatic
+    int passWidth, passHeight;
+  };
+  const Case cases[] = {
+      {1280, 720, 0, 1280, 720},     // under the budget: full size, no stretching
+      {640, 360, 0, 640, 360},       // small windows are never drawn larger
+      {1920, 1080, 0, 1333, 750},    // landscape and portrait get the same budget
+      {1080, 1920, 0, 750, 1333},
+      {7680, 4320, 0, 3840, 2160},   // at least half size, whatever the window
+      {1280, 720, 0.5f, 640, 360},   // a set scale holds at any size
+      {1920, 1080, 1.0f, 1920, 1080},
+      {1920, 1080, 0.75f, 1440, 810},
+      {1920, 1080, 0.2f, 960, 540},  // kept to the smallest scale
+  };
+  for (const Case& c : cases) {
+    const ScenePassSize pass = ScenePassFor(c.width, c.height, c.fixedScale);
+    const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.fixedScale);
+    EXPECT_EQ(pass.width, c.passWidth) << what;
+    EXPECT_EQ(pass.height, c.passHeight) << what;
+    EXPECT_NEAR(pass.scale, static_cast<float>(c.passWidth) / static_cast<float>(c.width), 1e-3f) << what;
+    if (c.fixedScale == 0 && pass.scale > kSmallestSceneScale) {
+      EXPECT_LE(static_cast<double>(pass.width) * pass.height, kScenePassPixels) << what;
+    }
+  }
+}
+
+TEST(DesktopScenePass, TheSettingIsReadWithAWarningForBadValues) {
+  struct Case {
+    const char* text;
+    float scale;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"", 0.0f, false},     {"0.5", 0.5f, false}, {"1", 1.0f, false},  {"0.8", 0.8f, false},
+      {"0.25", 0.5f, true},  {"2", 1.0f, true},    {"-1", 0.5f, true},  {"half", 0.0f, true},
+      {"0.7x", 0.0f, true},  {"nan", 0.0f, true},
+  };
+  for (const Case& c : cases) {
+    std::string warning = "stale";
+    EXPECT_FLOAT_EQ(RenderScaleSetting(c.text, warning), c.scale) << c.text;
+    EXPECT_EQ(!warning.empty(), c.warns) << c.text << ": " << warning;
+    if (c.warns) {
+      EXPECT_NE(warning.find("renderScale"), std::string::npos) << warning;
+    }
+  }
+}
 
 TEST(DesktopPose, StateNamesPickTheirMoves) {
   struct Case {

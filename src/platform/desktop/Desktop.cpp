@@ -14,6 +14,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
 #include "platform/device/Application.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/NativeShare.h"
@@ -24,6 +25,7 @@
 #include "platform/gl/Font.h"
 #include "platform/gl/Gl.h"
 #include "platform/gl/SceneRenderer.h"
+#include "platform/gl/ScenePass.h"
 #include "platform/desktop/SdlAudio.h"
 
 namespace eng {
@@ -110,6 +112,9 @@ struct DesktopFrontend::Impl {
   gl::TextureCache textures;
   std::unique_ptr<gl::SceneRenderer> scene;
   std::unique_ptr<gl::CanvasRenderer> canvas;
+  std::unique_ptr<gl::ScenePass> scenePass;
+  float renderScale = 0.0f;      // set by the player; 0: follows the window size
+  gl::ScenePassSize lastPass;    // of the last frame
   std::vector<SDL_GameController*> pads;
   TouchPointers fingers;
   std::vector<unsigned char> readback;
@@ -221,11 +226,15 @@ bool DesktopFrontend::Open(const DesktopConfig& config, std::string& error) {
     im.scene = std::make_unique<gl::SceneRenderer>(im.textures);
     im.scene->SetPitchMarkings(config.pitch);
     im.canvas = std::make_unique<gl::CanvasRenderer>(im.textures, im.fonts);
+    im.scenePass = std::make_unique<gl::ScenePass>();
   } catch (const std::exception& e) {
     error = e.what();
     Close();
     return false;
   }
+  std::string warning;
+  im.renderScale = gl::RenderScaleSetting(Settings::Get("renderScale"), warning);
+  if (!warning.empty()) LogWarning(warning);
   im.soundWanted = config.sound;
   for (int i = 0; i < SDL_NumJoysticks(); ++i) im.OpenPad(i);
   return true;
@@ -259,6 +268,7 @@ void DesktopFrontend::Close() {
   Impl& im = *impl_;
   if (im.window) Haptics::SetBackend({});  // the rumble hook points at this frontend's pads
   im.canvas.reset();
+  im.scenePass.reset();
   im.scene.reset();
   im.textures = gl::TextureCache();
   for (SDL_GameController* pad : im.pads) SDL_GameControllerClose(pad);
@@ -408,7 +418,16 @@ void DesktopFrontend::Render(Runtime& runtime) {
   if (!im.window || !im.scene) return;
   const int w = width(), h = height();
   const std::uint64_t before = gl::DrawCalls();
-  im.scene->Draw(runtime, w, h);
+  // Filling pixels is most of a frame: a large window shades the scene at a lower resolution and stretches
+  // it, and the UI (texts, icons) is drawn over it at full size to stay sharp.
+  im.lastPass = gl::ScenePassFor(w, h, im.renderScale);
+  if (im.lastPass.scale < 1.0f) {
+    im.scenePass->Begin(im.lastPass.width, im.lastPass.height);
+    im.scene->Draw(runtime, im.lastPass.width, im.lastPass.height);
+    im.scenePass->End(w, h);
+  } else {
+    im.scene->Draw(runtime, w, h);
+  }
   im.canvas->Draw(runtime, w, h);
   im.drawCalls = static_cast<int>(gl::DrawCalls() - before);
   // A GL error means a frame drawn wrong, not a reason to stop: say it once per kind.
@@ -450,6 +469,8 @@ void DesktopFrontend::Present() {
 }
 
 int DesktopFrontend::drawCallsLastFrame() const { return impl_->drawCalls; }
+
+gl::ScenePassSize DesktopFrontend::scenePassLastFrame() const { return impl_->lastPass; }
 
 int DesktopFrontend::width() const {
   int w = 0, h = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/input/InputTypes.h"
+#include "platform/gl/ScenePass.h"
 #include "platform/gl/Textures.h"
 
 namespace eng {
@@ -53,7 +54,8 @@ class DesktopFrontend {
   /// F12 went down since the last call.
   bool TakeScreenshotRequest();
 
-  /// Draws the scene from its main camera, then the UI canvas over it, into the back buffer.
+  /// Draws the scene from its main camera, then the UI canvas over it, into the back buffer. The scene is drawn
+  /// at gl::ScenePassFor the window and the "renderScale" setting (read at Open), the UI at full size.
   void Render(Runtime& runtime);
   /// Writes the frame just rendered (before Present) to a PNG, the right way up, shrunk by an integer factor
   /// (1: full size; each output pixel averages factor x factor pixels); false with the reason.
@@ -63,6 +65,8 @@ class DesktopFrontend {
 
   /// GL draw calls of the last Render (scene and UI).
   int drawCallsLastFrame() const;
+  /// Size and scale of the last Render's 3D pass.
+  gl::ScenePassSize scenePassLastFrame() const;
 
   /// Drawable size in pixels.
   int width() const;
