@@ -418,16 +418,7 @@ void DesktopFrontend::Render(Runtime& runtime) {
   if (!im.window || !im.scene) return;
   const int w = width(), h = height();
   const std::uint64_t before = gl::DrawCalls();
-  // Filling pixels is most of a frame: a large window shades the scene at a lower resolution and stretches
-  // it, and the UI (texts, icons) is drawn over it at full size to stay sharp.
-  im.lastPass = gl::ScenePassFor(w, h, im.renderScale);
-  if (im.lastPass.scale < 1.0f) {
-    im.scenePass->Begin(im.lastPass.width, im.lastPass.height);
-    im.scene->Draw(runtime, im.lastPass.width, im.lastPass.height);
-    im.scenePass->End(w, h);
-  } else {
-    im.scene->Draw(runtime, w, h);
-  }
+  im.lastPass = im.scenePass->Draw(*im.scene, runtime, w, h, im.renderScale);
   im.canvas->Draw(runtime, w, h);
   im.drawCalls = static_cast<int>(gl::DrawCalls() - before);
   // A GL error means a frame drawn wrong, not a reason to stop: say it once per kind.

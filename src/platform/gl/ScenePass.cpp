@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/gl/Gl.h"
+#include "platform/gl/SceneRenderer.h"
 
 namespace eng::gl {
 
@@ -79,6 +80,20 @@ void ScenePass::End(int windowWidth, int windowHeight) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+ScenePassSize ScenePass::Draw(SceneRenderer& scene, Runtime& runtime, int width, int height, float fixedScale) {
+  // Filling pixels is most of a frame: a large window shades the scene at a lower resolution and stretches
+  // it; the caller draws the UI (texts, icons) over it at full size, where it stays sharp.
+  const ScenePassSize pass = ScenePassFor(width, height, fixedScale);
+  if (pass.scale < 1.0f) {
+    Begin(pass.width, pass.height);
+    scene.Draw(runtime, pass.width, pass.height);
+    End(width, height);
+  } else {
+    scene.Draw(runtime, width, height);
+  }
+  return pass;
 }
 
 }  // namespace eng::gl

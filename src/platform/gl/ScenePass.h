@@ -5,7 +5,13 @@
 #include <string>
 #include <string_view>
 
+namespace eng {
+class Runtime;
+}
+
 namespace eng::gl {
+
+class SceneRenderer;
 
 /// Size of the 3D pass for a window, and the scale it came from.
 struct ScenePassSize {
@@ -40,6 +46,9 @@ class ScenePass {
   void Begin(int width, int height);
   /// Stretches the target over the window's windowWidth x windowHeight framebuffer and binds the window again.
   void End(int windowWidth, int windowHeight);
+  /// Draws the scene for a width x height window at ScenePassFor's size (through the target when that is
+  /// smaller than the window, straight into it otherwise); returns the pass drawn.
+  ScenePassSize Draw(SceneRenderer& scene, Runtime& runtime, int width, int height, float fixedScale);
 
  private:
   void Release();

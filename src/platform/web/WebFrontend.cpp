@@ -16,12 +16,14 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
 #include "platform/device/Application.h"
 #include "platform/device/NativeShare.h"
 #include "platform/device/Screen.h"
 #include "platform/gl/CanvasRenderer.h"
 #include "platform/gl/Font.h"
 #include "platform/gl/Gl.h"
+#include "platform/gl/ScenePass.h"
 #include "platform/gl/SceneRenderer.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/TouchPointers.h"
@@ -68,6 +70,8 @@ struct WebFrontend::Impl {
   gl::TextureCache textures;
   std::unique_ptr<gl::SceneRenderer> scene;
   std::unique_ptr<gl::CanvasRenderer> ui;
+  std::unique_ptr<gl::ScenePass> scenePass;
+  float renderScale = 0.0f;  // set by the player; 0: follows the canvas size (a phone's is 2-3 megapixels)
   std::vector<PageEvent> queue;
   TouchPointers fingers;
   int drawCalls = 0;
@@ -164,6 +168,7 @@ WebFrontend::WebFrontend() : impl_(std::make_unique<Impl>()) {}
 WebFrontend::~WebFrontend() {
   Impl& im = *impl_;
   im.ui.reset();
+  im.scenePass.reset();
   im.scene.reset();
   im.textures = gl::TextureCache();
   if (im.context) emscripten_webgl_destroy_context(im.context);
@@ -195,10 +200,14 @@ bool WebFrontend::Open(const WebConfig& config, std::string& error) {
     im.scene = std::make_unique<gl::SceneRenderer>(im.textures);
     im.scene->SetPitchMarkings(config.pitch);
     im.ui = std::make_unique<gl::CanvasRenderer>(im.textures, im.fonts);
+    im.scenePass = std::make_unique<gl::ScenePass>();
   } catch (const std::exception& e) {
     error = e.what();
     return false;
   }
+  std::string warning;
+  im.renderScale = gl::RenderScaleSetting(Settings::Get("renderScale"), warning);
+  if (!warning.empty()) LogWarning(warning);
   im.soundWanted = config.sound;
   const char* target = im.canvas.c_str();
   emscripten_set_touchstart_callback(target, &im, EM_FALSE, &Impl::OnTouch);
@@ -278,7 +287,7 @@ void WebFrontend::Render(Runtime& runtime) {
   Impl& im = *impl_;
   if (!im.scene) return;
   const std::uint64_t before = gl::DrawCalls();
-  im.scene->Draw(runtime, im.width, im.height);
+  im.scenePass->Draw(*im.scene, runtime, im.width, im.height, im.renderScale);
   im.ui->Draw(runtime, im.width, im.height);
   im.drawCalls = static_cast<int>(gl::DrawCalls() - before);
 }
