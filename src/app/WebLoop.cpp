@@ -8,8 +8,6 @@
 
 #ifdef __EMSCRIPTEN__
 
-#include <emscripten/emscripten.h>
-
 #include <cstdio>
 #include <map>
 
@@ -43,22 +41,18 @@ struct WebGame {
 
 WebGame* g_game = nullptr;
 
-EM_JS(void, soccer_write_back, (), {
-  FS.syncfs(false, (err) => {
-    if (err) console.error('soccer: cannot write the profile back to the browser storage: ' + err);
-    Module._soccer_written_back(err ? 0 : 1);
-  });
-});
+
+void WrittenBack(bool ok);
 
 void WriteBackIfChanged(WebGame& g) {
   const std::uint64_t commits = eng::PlayerPrefs::Commits();
   if (g.syncing || commits == g.syncedCommits) return;
   g.syncing = true;
   g.syncedCommits = commits;
-  soccer_write_back();
+  eng::WebFrontend::WriteBackFiles(&WrittenBack);
 }
 
-void Frame(void*) {
+void Frame() {
   WebGame& g = *g_game;
   g.frontend.PumpEvents(*g.runtime);
   const double now = g.frontend.Seconds();
@@ -68,7 +62,7 @@ void Frame(void*) {
   if (g.firstFrameMs.try_emplace(g.runtime->activeScene(), now * 1000.0).second)
     g.sceneStart[g.runtime->activeScene()] = g.runtime->time().unscaledTime;
   WriteBackIfChanged(g);
-  if (eng::Application::quitRequested()) emscripten_cancel_main_loop();
+  if (eng::Application::quitRequested()) eng::WebFrontend::StopFrames();
 }
 
 std::string Quoted(const std::string& s) {
@@ -80,19 +74,19 @@ std::string Quoted(const std::string& s) {
   return out + '"';
 }
 
-}  // namespace
-
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void soccer_written_back(int ok) {
+void WrittenBack(bool ok) {
   if (!g_game) return;
   g_game->syncing = false;
   if (ok) ++g_game->writeBacks;
   WriteBackIfChanged(*g_game);  // writes made while this one ran
 }
 
+}  // namespace
+
+extern "C" {
+
 /// The game's state for the page: scene, frames, clock, size, write-backs, first frames of each scene.
-EMSCRIPTEN_KEEPALIVE const char* soccer_state() {
+SOCCER_PAGE_EXPORT const char* soccer_state() {
   if (!g_game || !g_game->runtime) return "{}";
   WebGame& g = *g_game;
   char head[512];
@@ -124,7 +118,7 @@ EMSCRIPTEN_KEEPALIVE const char* soccer_state() {
 
 /// The screen rect of the first active object of that name with a rect, as "x y width height" in drawing-buffer
 /// pixels from the bottom left (the page turns it into touch points); empty when there is none.
-EMSCRIPTEN_KEEPALIVE const char* soccer_rect(const char* name) {
+SOCCER_PAGE_EXPORT const char* soccer_rect(const char* name) {
   static std::string text;
   text.clear();
   if (!g_game || !g_game->runtime) return "";
@@ -140,7 +134,7 @@ EMSCRIPTEN_KEEPALIVE const char* soccer_rect(const char* name) {
 
 /// A point of the world on the main camera's screen, "x y depth" in drawing-buffer pixels from the bottom left;
 /// empty without a camera (the page's tests draw swipes through the scene with it).
-EMSCRIPTEN_KEEPALIVE const char* soccer_world_to_screen(float x, float y, float z) {
+SOCCER_PAGE_EXPORT const char* soccer_world_to_screen(float x, float y, float z) {
   static std::string text;
   text.clear();
   if (!g_game || !eng::Camera::main()) return "";
@@ -152,7 +146,7 @@ EMSCRIPTEN_KEEPALIVE const char* soccer_world_to_screen(float x, float y, float 
 }
 
 /// The axes of the named on-screen joystick, "h v", or empty when there is none.
-EMSCRIPTEN_KEEPALIVE const char* soccer_joystick(const char* name) {
+SOCCER_PAGE_EXPORT const char* soccer_joystick(const char* name) {
   static std::string text;
   text.clear();
   if (!g_game || !eng::Joystick::Find(name)) return "";
@@ -164,10 +158,10 @@ EMSCRIPTEN_KEEPALIVE const char* soccer_joystick(const char* name) {
 }
 
 /// A profile integer (the page's tests read the coins and the like after a reload).
-EMSCRIPTEN_KEEPALIVE int soccer_pref_int(const char* key, int def) { return eng::PlayerPrefs::GetInt(key, def); }
+SOCCER_PAGE_EXPORT int soccer_pref_int(const char* key, int def) { return eng::PlayerPrefs::GetInt(key, def); }
 
 /// A profile text; valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* soccer_pref_string(const char* key) {
+SOCCER_PAGE_EXPORT const char* soccer_pref_string(const char* key) {
   static std::string value;
   value = eng::PlayerPrefs::GetString(key, "");
   return value.c_str();
@@ -194,7 +188,7 @@ int RunWeb(const AppOptions& options, const std::string& scene,
   g.runtime->LoadScene(scene);
   g.display = std::make_unique<DisplayFrames>(options, *g.runtime, g.frontend.Seconds());
   g.syncedCommits = eng::PlayerPrefs::Commits();
-  emscripten_set_main_loop_arg(&Frame, nullptr, 0, false);
+  eng::WebFrontend::RunFrames(&Frame);
   return 0;
 }
 

@@ -14,18 +14,14 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/Settings.h"
 #include "platform/device/Application.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/NativeShare.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/TouchPointers.h"
 #include "platform/device/Screen.h"
-#include "platform/gl/CanvasRenderer.h"
-#include "platform/gl/Font.h"
+#include "platform/gl/FrameRenderers.h"
 #include "platform/gl/Gl.h"
-#include "platform/gl/SceneRenderer.h"
-#include "platform/gl/ScenePass.h"
 #include "platform/desktop/SdlAudio.h"
 
 namespace eng {
@@ -108,13 +104,7 @@ struct DesktopFrontend::Impl {
   bool screenshot = false;
   bool minimized = false;
   bool fullscreen = false;
-  gl::FontLibrary fonts;
-  gl::TextureCache textures;
-  std::unique_ptr<gl::SceneRenderer> scene;
-  std::unique_ptr<gl::CanvasRenderer> canvas;
-  std::unique_ptr<gl::ScenePass> scenePass;
-  float renderScale = 0.0f;      // set by the player; 0: follows the window size
-  gl::ScenePassSize lastPass;    // of the last frame
+  gl::FrameRenderers renderers;
   std::vector<SDL_GameController*> pads;
   TouchPointers fingers;
   std::vector<unsigned char> readback;
@@ -219,22 +209,10 @@ bool DesktopFrontend::Open(const DesktopConfig& config, std::string& error) {
   if (config.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!config.vsync) SDL_GL_SetSwapInterval(0);
 
-  if (!im.fonts.Load(config.fontRegular, config.fontBold))
-    LogWarning("fonts: cannot read " + config.fontRegular + " or " + config.fontBold + "; texts are not drawn");
-  im.fonts.BakeAll();
-  try {
-    im.scene = std::make_unique<gl::SceneRenderer>(im.textures);
-    im.scene->SetPitchMarkings(config.pitch);
-    im.canvas = std::make_unique<gl::CanvasRenderer>(im.textures, im.fonts);
-    im.scenePass = std::make_unique<gl::ScenePass>();
-  } catch (const std::exception& e) {
-    error = e.what();
+  if (!im.renderers.Open(config.fontRegular, config.fontBold, config.pitch, error)) {
     Close();
     return false;
   }
-  std::string warning;
-  im.renderScale = gl::RenderScaleSetting(Settings::Get("renderScale"), warning);
-  if (!warning.empty()) LogWarning(warning);
   im.soundWanted = config.sound;
   for (int i = 0; i < SDL_NumJoysticks(); ++i) im.OpenPad(i);
   return true;
@@ -267,10 +245,7 @@ void DesktopFrontend::Detach(Runtime& runtime) {
 void DesktopFrontend::Close() {
   Impl& im = *impl_;
   if (im.window) Haptics::SetBackend({});  // the rumble hook points at this frontend's pads
-  im.canvas.reset();
-  im.scenePass.reset();
-  im.scene.reset();
-  im.textures = gl::TextureCache();
+  im.renderers.Close();
   for (SDL_GameController* pad : im.pads) SDL_GameControllerClose(pad);
   im.pads.clear();
   if (im.context) SDL_GL_DeleteContext(im.context);
@@ -415,11 +390,10 @@ bool DesktopFrontend::TakeScreenshotRequest() {
 
 void DesktopFrontend::Render(Runtime& runtime) {
   Impl& im = *impl_;
-  if (!im.window || !im.scene) return;
+  if (!im.window || !im.renderers.open()) return;
   const int w = width(), h = height();
   const std::uint64_t before = gl::DrawCalls();
-  im.lastPass = im.scenePass->Draw(*im.scene, runtime, w, h, im.renderScale);
-  im.canvas->Draw(runtime, w, h);
+  im.renderers.Draw(runtime, w, h);
   im.drawCalls = static_cast<int>(gl::DrawCalls() - before);
   // A GL error means a frame drawn wrong, not a reason to stop: say it once per kind.
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
@@ -461,7 +435,7 @@ void DesktopFrontend::Present() {
 
 int DesktopFrontend::drawCallsLastFrame() const { return impl_->drawCalls; }
 
-gl::ScenePassSize DesktopFrontend::scenePassLastFrame() const { return impl_->lastPass; }
+gl::ScenePassSize DesktopFrontend::scenePassLastFrame() const { return impl_->renderers.lastPass; }
 
 int DesktopFrontend::width() const {
   int w = 0, h = 0;

@@ -11,20 +11,17 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/core/Settings.h"
 #include "platform/device/Application.h"
 #include "platform/device/NativeShare.h"
 #include "platform/device/Screen.h"
-#include "platform/gl/CanvasRenderer.h"
-#include "platform/gl/Font.h"
+#include "platform/gl/FrameRenderers.h"
 #include "platform/gl/Gl.h"
-#include "platform/gl/ScenePass.h"
-#include "platform/gl/SceneRenderer.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/TouchPointers.h"
 #include "platform/web/WebAudio.h"
@@ -66,12 +63,7 @@ struct WebFrontend::Impl {
   bool hidden = false;
   int width = 1, height = 1;  // drawing buffer, pixels
   double ratio = 1.0;         // device pixels per CSS pixel
-  gl::FontLibrary fonts;
-  gl::TextureCache textures;
-  std::unique_ptr<gl::SceneRenderer> scene;
-  std::unique_ptr<gl::CanvasRenderer> ui;
-  std::unique_ptr<gl::ScenePass> scenePass;
-  float renderScale = 0.0f;  // set by the player; 0: follows the canvas size (a phone's is 2-3 megapixels)
+  gl::FrameRenderers renderers;
   std::vector<PageEvent> queue;
   TouchPointers fingers;
   int drawCalls = 0;
@@ -167,10 +159,7 @@ WebFrontend::WebFrontend() : impl_(std::make_unique<Impl>()) {}
 
 WebFrontend::~WebFrontend() {
   Impl& im = *impl_;
-  im.ui.reset();
-  im.scenePass.reset();
-  im.scene.reset();
-  im.textures = gl::TextureCache();
+  im.renderers.Close();
   if (im.context) emscripten_webgl_destroy_context(im.context);
 }
 
@@ -193,21 +182,7 @@ bool WebFrontend::Open(const WebConfig& config, std::string& error) {
   }
   emscripten_webgl_make_context_current(im.context);
   im.FollowSize();
-  if (!im.fonts.Load(config.fontRegular, config.fontBold))
-    LogWarning("fonts: cannot read " + config.fontRegular + " or " + config.fontBold + "; texts are not drawn");
-  im.fonts.BakeAll();
-  try {
-    im.scene = std::make_unique<gl::SceneRenderer>(im.textures);
-    im.scene->SetPitchMarkings(config.pitch);
-    im.ui = std::make_unique<gl::CanvasRenderer>(im.textures, im.fonts);
-    im.scenePass = std::make_unique<gl::ScenePass>();
-  } catch (const std::exception& e) {
-    error = e.what();
-    return false;
-  }
-  std::string warning;
-  im.renderScale = gl::RenderScaleSetting(Settings::Get("renderScale"), warning);
-  if (!warning.empty()) LogWarning(warning);
+  if (!im.renderers.Open(config.fontRegular, config.fontBold, config.pitch, error)) return false;
   im.soundWanted = config.sound;
   const char* target = im.canvas.c_str();
   emscripten_set_touchstart_callback(target, &im, EM_FALSE, &Impl::OnTouch);
@@ -285,10 +260,9 @@ void WebFrontend::PumpEvents(Runtime& runtime) {
 
 void WebFrontend::Render(Runtime& runtime) {
   Impl& im = *impl_;
-  if (!im.scene) return;
+  if (!im.renderers.open()) return;
   const std::uint64_t before = gl::DrawCalls();
-  im.scenePass->Draw(*im.scene, runtime, im.width, im.height, im.renderScale);
-  im.ui->Draw(runtime, im.width, im.height);
+  im.renderers.Draw(runtime, im.width, im.height);
   im.drawCalls = static_cast<int>(gl::DrawCalls() - before);
 }
 
@@ -305,4 +279,27 @@ std::string WebFrontend::glDescription() const {
   return str(GL_VENDOR) + " / " + str(GL_RENDERER) + " / " + str(GL_VERSION);
 }
 
+namespace {
+void (*g_writtenBack)(bool) = nullptr;  // the waiting write-back's caller (main thread only)
+
+EM_JS(void, soccer_sync_files, (), {
+  FS.syncfs(false, (err) => {
+    if (err) console.error('soccer: cannot write the profile back to the browser storage: ' + err);
+    Module._soccer_written_back(err ? 0 : 1);
+  });
+});
+}  // namespace
+
+void WebFrontend::WriteBackFiles(void (*done)(bool ok)) {
+  g_writtenBack = done;
+  soccer_sync_files();
+}
+
+void WebFrontend::RunFrames(void (*frame)()) { emscripten_set_main_loop(frame, 0, false); }
+void WebFrontend::StopFrames() { emscripten_cancel_main_loop(); }
+
 }  // namespace eng
+
+extern "C" SOCCER_PAGE_EXPORT void soccer_written_back(int ok) {
+  if (void (*done)(bool) = std::exchange(eng::g_writtenBack, nullptr)) done(ok != 0);
+}

@@ -8,6 +8,9 @@
 
 #include "platform/gl/Textures.h"
 
+/// Marks a C function the page calls (through Module._name) so the build keeps and exports it.
+#define SOCCER_PAGE_EXPORT __attribute__((used))
+
 namespace eng {
 
 class Runtime;
@@ -48,6 +51,14 @@ class WebFrontend {
   double Seconds() const;
   /// "vendor / renderer / version" of the context.
   std::string glDescription() const;
+
+  /// Hands frame to the page's animation frames (once each) and returns to the page.
+  static void RunFrames(void (*frame)());
+  /// Stops the animation frames RunFrames started.
+  static void StopFrames();
+  /// Writes the data folder back to the page's persisted storage; done(ok) runs on the main thread when the
+  /// browser has finished (one write-back at a time: the caller waits for done before the next).
+  static void WriteBackFiles(void (*done)(bool ok));
 
  private:
   struct Impl;
